@@ -1,0 +1,20 @@
+// Counters and switches of the layer that tests read; the program never uses them.
+#pragma once
+
+#include <cstddef>
+
+namespace platform_testing {
+
+size_t LiveGdiObjects();     // fonts, bitmaps, brushes, pens and DCs not yet deleted (stock objects excluded)
+size_t LiveWindows();        // windows not yet destroyed
+size_t LiveProcInstances();  // callable instances not yet freed
+size_t LiveMemoryBlocks();   // local and global blocks not yet freed
+
+// Makes the next n allocations of each kind fail, to test the program's failure paths.
+void FailNextLocalAllocs(int n);
+void FailNextGlobalAllocs(int n);
+void FailNextProcInstances(int n);
+void FailNextBitmaps(int n);
+void FailNextFonts(int n);
+
+}  // namespace platform_testing

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Quoravel's one entry point for a fresh Debian machine.
+#   tools/dev.sh run    install what is missing, build, start the saver on the bundled cookies
+#   tools/dev.sh test   install what is missing, build, run every test
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+packages="build-essential cmake pkg-config clang python3 libsdl2-dev libfreetype-dev libfontconfig-dev
+libpng-dev libx11-dev fonts-liberation2 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
+xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick"
+
+install_missing() {
+    missing=""
+    for p in $packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+}
+
+build() {
+    dir=$1; shift
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build build
+    exec build/quoravel /s
+    ;;
+test)
+    install_missing
+    build build -DQUORAVEL_WERROR=ON
+    cd build && ctest --output-on-failure -j "$(nproc)" -LE fuzz
+    ;;
+*)
+    echo "usage: tools/dev.sh run|test" >&2
+    exit 2
+    ;;
+esac
