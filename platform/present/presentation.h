@@ -65,6 +65,10 @@ public:
     virtual void GetPointer(int& x, int& y) = 0;
     virtual void SetPointer(int x, int y) = 0;   // already clamped to the screen
     virtual void Beep() = 0;
+
+    // The pointer's look over our windows; None hides it (a class without a cursor).
+    enum class PointerShape { None, Arrow, IBeam, Wait };
+    virtual void SetPointerShape(PointerShape shape) { (void)shape; }
 };
 
 // The presentation in use. Start-up installs sdl; tests install headless.
