@@ -144,7 +144,7 @@ public:
         SDL_ShowWindow(top->window);
         top->shownAt = SDL_GetTicks();
         if (top->style.fullScreenSaver) CoverScreen(*top);
-        SDL_RaiseWindow(top->window);
+        Raise(*top);
         // The pointer stands somewhere as the window appears: tell the window system.
         int x = 0, y = 0;
         GetPointer(x, y);
@@ -160,7 +160,7 @@ public:
     {
         TopLevel* top = Find(window);
         if (!top) return;
-        SDL_RaiseWindow(top->window);
+        Raise(*top);
         // Owned windows stay above their owner.
         for (auto& [id, other] : windows_)
             if (other.style.owner == window && other.visible) SDL_RaiseWindow(other.window);
@@ -217,6 +217,13 @@ private:
         for (auto& [id, top] : windows_)
             if (top.window == w) return id;
         return 0;
+    }
+
+    // Without a window manager nobody gives the keyboard to a raised window, so ask for it.
+    static void Raise(TopLevel& top)
+    {
+        SDL_RaiseWindow(top.window);
+        if (top.visible) SDL_SetWindowInputFocus(top.window);
     }
 
     // A bare X server without a window manager ignores the full-screen request and leaves
