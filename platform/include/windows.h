@@ -824,6 +824,9 @@ typedef struct tagCREATESTRUCT {
 
 // ---------------------------------------------------------------- KERNEL: files
 
+// The one character that separates a path's directories and its file name here.
+#define PATH_SEPARATOR '/'
+
 #define HFILE_ERROR (-1)
 #define OF_READ 0x0000
 #define OF_WRITE 0x0001
