@@ -482,6 +482,15 @@ typedef struct tagCREATESTRUCT {
 #define DM_SETDEFID (WM_USER + 1)
 #define DC_HASDEFID 0x534B
 
+// WM_CTLCOLOR: wParam the control's DC, lParam MAKELPARAM(control, type); the answer is a brush.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
 #define DLGC_WANTARROWS 0x0001
 #define DLGC_WANTTAB 0x0002
 #define DLGC_WANTALLKEYS 0x0004
