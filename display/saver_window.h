@@ -9,5 +9,7 @@
 #define COMPANION_COMMAND 1000
 
 extern BOOL TimerRunning;
+// Caption of the boxes about the cookie file, here and in the setup dialog.
+extern const char SaverErrorCaption[];
 
 LRESULT SCREENSAVERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,11 @@
 #include <windows.h>
 
 #define APP_NAME_SIZE 40
+#define SAVER_ICON 100
+
+// One callback type turned into another (an exported procedure into a callable instance
+// and back): through the generic function type, which the compiler takes as deliberate.
+#define PROC_CAST(type, proc) ((type)(void (*)(void))(proc))
 
 extern HINSTANCE ProgramInstance;
 extern char AppName[APP_NAME_SIZE];
