@@ -1,0 +1,14 @@
+#include "display/cookie_random.h"
+
+DWORD CookieRandom = 0;
+
+void SeedCookieRandom(WORD seed)
+{
+    CookieRandom = seed;
+}
+
+WORD NextCookieRandom(void)
+{
+    CookieRandom = CookieRandom * 214013u + 2531011u;
+    return (WORD)((CookieRandom >> 16) & 0x7FFF);
+}
