@@ -1,6 +1,7 @@
 #include "display/cookie_pick.h"
 
 #include "display/cookie_random.h"
+#include "display/cookie_render.h"
 #include "setup/saver_settings.h"
 
 CookieLinesTable CookieLines = {{nullptr}, 0};
@@ -84,6 +85,7 @@ void LoadNextCookie(HWND hwnd)
     }
     ReadRandomCookie(file, block);
     _lclose(file);
+    RenderCookieBitmap(hwnd);
     LocalUnlock(blockHandle);
     LocalFree(blockHandle);
 }
