@@ -1,0 +1,27 @@
+// Small POSIX helpers that the kernel's file, stream and profile code share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Opens path with the given O_ flags (O_RDONLY, O_WRONLY or O_RDWR, maybe O_CREAT|O_TRUNC)
+// only if it is a regular file: a FIFO, a device or a directory is refused at once
+// (errno EACCES, or EISDIR for a directory) and never blocks the caller. Returns the
+// descriptor, blocking mode restored, or -1 with errno set.
+int OpenRegularFile(const std::string& path, int flags);
+
+// The whole rest of the file; nullopt on a read error.
+std::optional<std::string> ReadAll(int fd);
+bool WriteAll(int fd, std::string_view bytes);
+
+// Follows symbolic links in the last component (at most 40), so that a write replaces the
+// file a link points to and keeps the link. A path that is no link comes back as it is.
+std::string FollowSymlinks(const std::string& path);
+
+std::string DirectoryOf(const std::string& path);   // "." for a bare name
+bool IsBareFileName(std::string_view name);         // no directory part
+
+}  // namespace platform
