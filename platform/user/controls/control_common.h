@@ -1,0 +1,129 @@
+// What every control class shares: its per-window state, notifications to the parent,
+// drawing guards and the colours it asks its parent for.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace platform::controls {
+
+// Per-window state of one control class, made at creation and dropped at WM_NCDESTROY.
+// Handlers hold a shared pointer, so a parent that destroys the control from inside a
+// notification leaves the running handler with live (if orphaned) state.
+template <class State>
+class StateTable {
+public:
+    std::shared_ptr<State> Create(HWND hwnd)
+    {
+        auto state = std::make_shared<State>();
+        states_[hwnd] = state;
+        return state;
+    }
+    std::shared_ptr<State> Find(HWND hwnd) const
+    {
+        auto it = states_.find(hwnd);
+        return it == states_.end() ? nullptr : it->second;
+    }
+    void Remove(HWND hwnd) { states_.erase(hwnd); }
+
+private:
+    std::unordered_map<HWND, std::shared_ptr<State>> states_;
+};
+
+// Each control file registers its own class (RegisterControlClasses calls them all).
+void RegisterStaticClass();
+void RegisterButtonClass();
+void RegisterEditClass();
+void RegisterScrollBarClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+ATOM RegisterControlClass(LPCSTR name, WNDPROC procedure, UINT classStyle, LPCSTR cursor);
+
+inline RECT MakeRect(int left, int top, int right, int bottom)
+{
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+            static_cast<int16_t>(bottom)};
+}
+
+inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
+// WM_COMMAND to target (the parent unless given) in the 16-bit form: wParam the control's
+// id, lParam the control's handle in the low word and the code in the high word.
+void Notify(HWND control, WORD code, HWND target = 0);
+
+std::string WindowText(HWND hwnd);
+
+// The font a control draws with: the one WM_SETFONT gave it, else the system font.
+HFONT FontOrSystem(HFONT font);
+int FontHeight(HWND hwnd, HFONT font);   // tmHeight of the font on the control's DC
+
+// The background brush and DC colours for painting a control, asked of its parent with
+// WM_CTLCOLOR; a parent that answers 0 leaves the platform's defaults (window colours).
+class ControlBackground {
+public:
+    ControlBackground(HWND control, HDC dc, int ctlColorType);
+    ~ControlBackground();
+    ControlBackground(const ControlBackground&) = delete;
+    ControlBackground& operator=(const ControlBackground&) = delete;
+    HBRUSH brush() const { return brush_; }
+
+private:
+    HBRUSH brush_ = 0;
+    bool owned_ = false;
+};
+
+class PaintScope {
+public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &ps_)) {}
+    ~PaintScope() { EndPaint(hwnd_, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+    ~WindowDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+};
+
+class SelectGuard {   // puts back what SelectObject replaced
+public:
+    SelectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(SelectObject(dc, obj)) {}
+    ~SelectGuard() { if (old_) SelectObject(dc_, old_); }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+class SolidBrush {
+public:
+    explicit SolidBrush(COLORREF color) : brush_(CreateSolidBrush(color)) {}
+    ~SolidBrush() { if (brush_) DeleteObject(brush_); }
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+    operator HBRUSH() const { return brush_; }
+
+private:
+    HBRUSH brush_;
+};
+
+}  // namespace platform::controls
