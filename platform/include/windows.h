@@ -757,6 +757,7 @@ typedef struct tagCREATESTRUCT {
 #define DEVICE_DEFAULT_FONT 14
 #define DEFAULT_PALETTE 15
 #define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17   // the controls' font: MS Sans Serif at 8 points
 
 #define MM_TEXT 1
 #define TRANSPARENT 1
@@ -775,6 +776,27 @@ typedef struct tagCREATESTRUCT {
 #define PS_DASH 1
 #define PS_DOT 2
 #define PS_NULL 5
+
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+
+// IntersectClipRect's answer (0 is an error).
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
+typedef struct tagLOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+} LOGPEN, *LPLOGPEN;
+
+typedef struct tagLOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    int16_t lbHatch;
+} LOGBRUSH, *LPLOGBRUSH;
 
 #define OBJ_PEN 1
 #define OBJ_BRUSH 2
@@ -1051,6 +1073,14 @@ void InvertRect(HDC hDC, const RECT* lprc);
 void DrawFocusRect(HDC hDC, const RECT* lprc);
 int DrawText(HDC hDC, LPCSTR lpString, int nCount, RECT* lpRect, UINT uFormat);
 DWORD GetSysColor(int nIndex);
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_MENU 4
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
 #define COLOR_WINDOW 5
 #define COLOR_WINDOWTEXT 8
 #define COLOR_BTNFACE 15
