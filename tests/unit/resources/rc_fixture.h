@@ -1,0 +1,52 @@
+// Writes small resource scripts (and the headers and icons they name) into a directory of
+// the test's own, and compiles them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "tools/rc/script.h"
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("quoravel-rc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path Write(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    rc::Script Compile(const std::string& script)
+    {
+        return rc::ParseScript(Write("test.rc", script),
+                               {dir / "include", std::filesystem::path(QUORAVEL_SOURCE_DIR) / "platform/include"});
+    }
+
+    // The message of the error the script raises; empty when it compiles.
+    std::string ErrorOf(const std::string& script)
+    {
+        try {
+            Compile(script);
+        } catch (const rc::ScriptError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    std::filesystem::path dir;
+};
