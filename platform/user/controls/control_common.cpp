@@ -33,6 +33,17 @@ int FontHeight(HWND hwnd, HFONT font)
     return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
 }
 
+long TextWidth(HDC dc, const char* text, size_t n)
+{
+    constexpr size_t kPiece = 256;
+    long width = 0;
+    for (size_t done = 0; done < n; done += kPiece) {
+        size_t count = n - done < kPiece ? n - done : kPiece;
+        width += LOWORD(GetTextExtent(dc, text + done, static_cast<int>(count)));
+    }
+    return width;
+}
+
 ControlBackground::ControlBackground(HWND control, HDC dc, int ctlColorType)
 {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

@@ -40,6 +40,9 @@ void RegisterEditClass();
 void RegisterScrollBarClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
+// A combo box's edit box hands it the keys that work the list (combobox.cpp).
+bool IsComboBox(HWND hwnd);
+
 ATOM RegisterControlClass(LPCSTR name, WNDPROC procedure, UINT classStyle, LPCSTR cursor);
 
 inline RECT MakeRect(int left, int top, int right, int bottom)
@@ -74,6 +77,10 @@ private:
     HBRUSH brush_ = 0;
     bool owned_ = false;
 };
+
+// Width in pixels of n characters in the DC's font; long texts are measured in pieces,
+// since one extent is only 16 bits wide.
+long TextWidth(HDC dc, const char* text, size_t n);
 
 class PaintScope {
 public:
