@@ -100,6 +100,33 @@ bool PointInside(HWND hwnd, LPARAM lParam)
     return PtInRect(&client, pt);
 }
 
+// The deepest shown, enabled window at a screen point, among the given window and those
+// after it in z-order.
+HWND WindowAtFrom(HWND first, POINT screen)
+{
+    for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+        RECT r;
+        GetWindowRect(w, &r);
+        if (!PtInRect(&r, screen)) continue;
+        HWND inner = WindowAtFrom(GetWindow(w, GW_CHILD), screen);
+        return inner ? inner : w;
+    }
+    return 0;
+}
+
+// A group box lies above the controls it frames (it comes first in its dialog), so the
+// pointer's messages reach it first; it hands them on to the control beneath.
+void PassMouseBeneath(HWND groupBox, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+    ClientToScreen(groupBox, &pt);
+    HWND beneath = WindowAtFrom(GetWindow(groupBox, GW_HWNDNEXT), pt);
+    if (!beneath) return;
+    ScreenToClient(beneath, &pt);
+    SendMessage(beneath, msg, wParam, MAKELPARAM(pt.x, pt.y));
+}
+
 void PressButton(HWND hwnd, ButtonState& state)
 {
     if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -261,6 +288,10 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto state = Buttons.Find(hwnd);
     if (!state) return DefWindowProc(hwnd, msg, wParam, lParam);
     bool input = ButtonKind(hwnd) != BS_GROUPBOX;
+    if (!input && msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        PassMouseBeneath(hwnd, msg, wParam, lParam);
+        return 0;
+    }
     switch (msg) {
     case WM_NCDESTROY:
         Buttons.Remove(hwnd);
@@ -300,14 +331,13 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Feed(hwnd, *state, ButtonEvent::Cancel);
         return 0;
     case WM_LBUTTONDOWN:
-        if (input) PressButton(hwnd, *state);
+        PressButton(hwnd, *state);
         return 0;
     case WM_MOUSEMOVE:
-        if (input) Feed(hwnd, *state, PointInside(hwnd, lParam) ? ButtonEvent::MoveInside : ButtonEvent::MoveOutside);
+        Feed(hwnd, *state, PointInside(hwnd, lParam) ? ButtonEvent::MoveInside : ButtonEvent::MoveOutside);
         return 0;
     case WM_LBUTTONUP:
-        if (input)
-            Feed(hwnd, *state, PointInside(hwnd, lParam) ? ButtonEvent::ReleaseInside : ButtonEvent::ReleaseOutside);
+        Feed(hwnd, *state, PointInside(hwnd, lParam) ? ButtonEvent::ReleaseInside : ButtonEvent::ReleaseOutside);
         return 0;
     case WM_KEYDOWN:
         if (input && wParam == VK_SPACE) Feed(hwnd, *state, ButtonEvent::SpaceDown);
