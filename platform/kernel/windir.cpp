@@ -27,6 +27,12 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
+std::string Join(const std::string& directory, const char* name)
+{
+    const std::string base = WithoutTrailingSlashes(directory);
+    return base == "/" ? base + name : base + "/" + name;
+}
+
 std::string CurrentDirectory()
 {
     std::string buffer(4096, '\0');
@@ -47,14 +53,13 @@ std::string HomeDirectory()
 std::string ChooseDirectory()
 {
     if (const char* explicitDir = std::getenv("QUORAVEL_WINDIR"); explicitDir && *explicitDir) {
-        std::string path = explicitDir;
-        if (path[0] != '/') path = CurrentDirectory() + "/" + path;
-        return WithoutTrailingSlashes(path);
+        const std::string path = explicitDir;
+        return WithoutTrailingSlashes(path[0] == '/' ? path : Join(CurrentDirectory(), path.c_str()));
     }
     // Relative values of XDG_CONFIG_HOME are to be ignored, says the base-directory convention.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return WithoutTrailingSlashes(std::string(config) + "/quoravel");
-    return WithoutTrailingSlashes(HomeDirectory() + "/.config/quoravel");
+        return Join(config, "quoravel");
+    return Join(HomeDirectory(), ".config/quoravel");
 }
 
 // Like mkdir -p; only directories this creates get mode 0700.
