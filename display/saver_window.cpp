@@ -20,6 +20,12 @@ static const char MissingCookieFileText[] =
 // The timer counts in units of 50 milliseconds.
 #define ELAPSE_UNIT_MS 50
 
+// A hand-edited Elapse of 0 runs at the shortest period, as the display time takes it too.
+static UINT TimerPeriod(void)
+{
+    return (UINT)((SaverSettings.Elapse ? SaverSettings.Elapse : 1) * ELAPSE_UNIT_MS);
+}
+
 static BOOL CookieFileExists(void)
 {
     OFSTRUCT scratch;
@@ -31,8 +37,6 @@ static BOOL StartSaver(HWND hwnd)
 {
     LoadSaverStrings();
     LoadSaverSettings();
-    // A period of 0 is no timer at all; only a hand-edited file holds it.
-    if (SaverSettings.Elapse == 0) SaverSettings.Elapse = 1;
     SeedCookieRandom((WORD)((DWORD)time(nullptr) * 16));
     if (!CookieFileExists()) {
         MessageBox(hwnd, MissingCookieFileText, SaverErrorCaption, MB_ICONEXCLAMATION | MB_OK);
@@ -40,7 +44,7 @@ static BOOL StartSaver(HWND hwnd)
     }
     LoadNextCookie(hwnd);
     SendMessage(hwnd, WM_TIMER, 0, 0);
-    TimerRunning = SetTimer(hwnd, SAVER_TIMER_ID, SaverSettings.Elapse * ELAPSE_UNIT_MS, nullptr) != 0;
+    TimerRunning = SetTimer(hwnd, SAVER_TIMER_ID, TimerPeriod(), nullptr) != 0;
     return TRUE;
 }
 

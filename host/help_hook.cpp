@@ -32,10 +32,8 @@ LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-LPSTR BuildHelpFilePath(LPSTR helpPath)
+LPSTR PlaceHelpFileName(LPSTR helpPath, int n)
 {
-    int n = GetModuleFileName(ProgramInstance, helpPath, HELP_PATH_SIZE);
-    if (n <= 0) helpPath[0] = 0;   // nothing usable was stored
     for (int p = n - 1; p > 0; p--) {
         if (helpPath[p] == PATH_SEPARATOR) {
             helpPath[p + 1] = 0;
@@ -48,4 +46,11 @@ LPSTR BuildHelpFilePath(LPSTR helpPath)
     else if (lstrlen(helpPath) + 1 < HELP_PATH_SIZE)   // a cut path may already fill the buffer
         lstrcat(helpPath, NoRoomFileName);
     return helpPath;
+}
+
+LPSTR BuildHelpFilePath(LPSTR helpPath)
+{
+    int n = GetModuleFileName(ProgramInstance, helpPath, HELP_PATH_SIZE);
+    if (n <= 0) helpPath[0] = 0;   // nothing usable was stored
+    return PlaceHelpFileName(helpPath, n);
 }

@@ -7,3 +7,6 @@
 
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
 LPSTR BuildHelpFilePath(LPSTR helpPath);
+// The second half of BuildHelpFilePath: cuts the program's path of n characters after its
+// directory and appends the help file's name, or "?" when the directory leaves no room.
+LPSTR PlaceHelpFileName(LPSTR helpPath, int n);

@@ -38,12 +38,13 @@ static void InstallHelpHook(HINSTANCE hInstance)
     HelpMessage = RegisterWindowMessage(AppName);
     if (!HelpMessage) return;
     HelpHookInstance = MakeProcInstance(PROC_CAST(FARPROC, HELPMESSAGEFILTERHOOKFUNCTION), hInstance);
-    HelpHookChain = SetWindowsHook(WH_MSGFILTER, PROC_CAST(HOOKPROC, HelpHookInstance));
+    // Without its instance there is no hook; F1 then reaches the dialogs as a plain key.
+    if (HelpHookInstance) HelpHookChain = SetWindowsHook(WH_MSGFILTER, PROC_CAST(HOOKPROC, HelpHookInstance));
 }
 
 static void RemoveHelpHook(void)
 {
-    if (!HelpMessage) return;
+    if (!HelpMessage || !HelpHookInstance) return;
     UnhookWindowsHook(WH_MSGFILTER, PROC_CAST(HOOKPROC, HelpHookInstance));
     FreeProcInstance(HelpHookInstance);
 }

@@ -1,0 +1,314 @@
+// The setup dialog: what it shows at start, what OK writes and in which order, what Cancel
+// leaves alone, the cookie count, the scroll bar, the check box and Browse.
+#include "tests/support/program_run.h"
+
+#include "host/winmain.h"
+#include "setup/saver_settings.h"
+
+using namespace program_test;
+
+namespace {
+
+#define IDC_ELAPSE_BAR 101
+#define IDC_COOKIE_FILE 102
+#define IDC_PROTECTED 108
+#define IDC_SET_PASSWORD 109
+#define IDC_SPEED 120
+#define IDC_BROWSE 1000
+#define IDC_COUNT_NOW 2006
+#define IDC_COUNT_TEXT 2007
+
+std::string ItemText(HWND dlg, int id)
+{
+    char text[256] = {0};
+    GetDlgItemText(dlg, id, text, sizeof text);
+    return text;
+}
+
+class SetupDialog : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        CookiePath = WriteFile("cookies.dat", CookieFileText({{"One"}, {"Two", "lines"}, {"Three"}}));
+        OtherPath = WriteFile("other.dat", CookieFileText({{"Only one"}}));
+    }
+
+    // The setup dialog is the active window while the program waits.
+    static HWND Dialog()
+    {
+        HWND dlg = GetActiveWindow();
+        EXPECT_EQ(TextOf(dlg), "Parlavine Screen Saver");
+        return dlg;
+    }
+
+    std::string CookiePath, OtherPath;
+};
+
+TEST_F(SetupDialog, OkWritesEveryKeyInOrder)
+{
+    WriteSettings("CookieCount=3\r\n");
+    Then([] {
+        HWND dlg = Dialog();
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_COOKIE_FILE));
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(SectionEntries("ScreenSaver.quoravel"),
+              (std::vector<std::string>{"CFile=" + CookiePath, "CookieCount=3", "Elapse=1", "Speed=4",
+                                        "PWProtected=0", "Attr=-19 0 0 0 700 0 0 0 0 3 2 1 34 0 0 255",
+                                        "Font=Arial", "Version=01.50"}));
+}
+
+TEST_F(SetupDialog, ShowsTheStoredSettings)
+{
+    WriteSettings("CookieCount=3\r\nElapse=7\r\nSpeed=12\r\nPWProtected=1\r\n");
+    Then([] {
+        HWND dlg = Dialog();
+        EXPECT_EQ(ItemText(dlg, IDC_COUNT_TEXT), "There are 3 cookies.");
+        EXPECT_EQ(GetScrollPos(GetDlgItem(dlg, IDC_ELAPSE_BAR), SB_CTL), 7);
+        int lowest = 0, highest = 0;
+        GetScrollRange(GetDlgItem(dlg, IDC_ELAPSE_BAR), SB_CTL, &lowest, &highest);
+        EXPECT_EQ(lowest, 1);
+        EXPECT_EQ(highest, 50);
+        EXPECT_EQ(ItemText(dlg, IDC_SPEED), "12");
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PROTECTED), 1u);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_SET_PASSWORD)));
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
+}
+
+TEST_F(SetupDialog, CancelWritesNothing)
+{
+    WriteSettings("CookieCount=3\r\n");
+    const std::string before = ReadFile("control.ini");
+    Then([this] {
+        HWND dlg = Dialog();
+        SetDlgItemText(dlg, IDC_COOKIE_FILE, OtherPath.c_str());
+        SetDlgItemText(dlg, IDC_SPEED, "9");
+        ClickOn(GetDlgItem(dlg, IDC_PROTECTED));
+    });
+    Then([] { headless::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(ReadFile("control.ini"), before);
+    EXPECT_STREQ(SaverSettings.CookieFile, CookiePath.c_str());
+}
+
+struct CountCase {
+    const char* stored;
+    const char* shown;
+    const char* kept;
+};
+
+class CountAtStart : public SetupDialog, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountAtStart, CountsOnlyWithoutAStoredCount)
+{
+    WriteSettings(GetParam().stored);
+    Then([this] {
+        EXPECT_EQ(ItemText(Dialog(), IDC_COUNT_TEXT), GetParam().shown);
+        // Stored at once, before OK or Cancel.
+        auto entries = SectionEntries("ScreenSaver.quoravel");
+        EXPECT_NE(std::find(entries.begin(), entries.end(), std::string(GetParam().kept)), entries.end());
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, CountAtStart,
+                         ::testing::Values(CountCase{"", "There are 3 cookies.", "CookieCount=3"},
+                                           CountCase{"CookieCount=0\r\n", "There are 3 cookies.", "CookieCount=3"},
+                                           CountCase{"CookieCount=1\r\n", "There are 1 cookies.", "CookieCount=1"}));
+
+TEST_F(SetupDialog, CountNowCountsTheCurrentFileAndStoresItAtOnce)
+{
+    WriteSettings("CookieCount=7\r\n");
+    Then([this] {
+        HWND dlg = Dialog();
+        EXPECT_EQ(ItemText(dlg, IDC_COUNT_TEXT), "There are 7 cookies.");
+        // A name typed into the box is not taken until OK.
+        SetDlgItemText(dlg, IDC_COOKIE_FILE, OtherPath.c_str());
+        ClickOn(GetDlgItem(dlg, IDC_COUNT_NOW));
+    });
+    Then([this] {
+        EXPECT_EQ(ItemText(Dialog(), IDC_COUNT_TEXT), "There are 3 cookies.");
+        auto entries = SectionEntries("ScreenSaver.quoravel");
+        EXPECT_NE(std::find(entries.begin(), entries.end(), "CookieCount=3"), entries.end());
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "CookieCount=3"), entries.end());
+}
+
+class ChangedFileName : public SetupDialog, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChangedFileName, RemovesTheStoredCountAtOk)
+{
+    WriteSettings("CookieCount=3\r\n");
+    const std::string changed = WriteFile(GetParam(), CookieFileText({{"Only one"}}));
+    Then([&] {
+        SetDlgItemText(Dialog(), IDC_COOKIE_FILE, changed.c_str());
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_EQ(entries.front(), "CFile=" + changed);
+    for (const auto& entry : entries) EXPECT_NE(entry.rfind("CookieCount=", 0), 0u) << entry;
+}
+
+// A change of letter case is a change too.
+INSTANTIATE_TEST_SUITE_P(Names, ChangedFileName, ::testing::Values("other.dat", "Cookies.dat"));
+
+TEST_F(SetupDialog, OkWithAMissingFileSaysSoAndKeepsTheDialog)
+{
+    WriteSettings("CookieCount=3\r\n");
+    const std::string before = ReadFile("control.ini");
+    const std::string missing = PathIn("gone.dat");
+    HWND dlg = 0;
+    Then([&] {
+        dlg = Dialog();
+        SetDlgItemText(dlg, IDC_COOKIE_FILE, missing.c_str());
+        headless::PressKey(VK_RETURN);
+    });
+    Then([&] {
+        HWND box = GetActiveWindow();
+        EXPECT_EQ(TextOf(box), "Saver Error");
+        EXPECT_TRUE(ShowsText(box, "The cookie file you have selected does not exist.  Please select a valid file "
+                                   "or choose Cancel to use your original settings."));
+        headless::PressKey(VK_RETURN);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_STREQ(SaverSettings.CookieFile, missing.c_str());
+        EXPECT_EQ(ReadFile("control.ini"), before);
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(ReadFile("control.ini"), before);
+}
+
+TEST_F(SetupDialog, ProtectionCheckBoxEnablesSetPasswordAndReachesTheFileAtOk)
+{
+    WriteSettings("CookieCount=3\r\n");
+    Then([] {
+        HWND dlg = Dialog();
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_SET_PASSWORD)));
+        ClickOn(GetDlgItem(dlg, IDC_PROTECTED));
+    });
+    Then([this] {
+        HWND dlg = Dialog();
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PROTECTED), 1u);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_SET_PASSWORD)));
+        EXPECT_EQ(SectionEntries("ScreenSaver.quoravel").size(), 2u);
+        ClickOn(GetDlgItem(dlg, IDC_PROTECTED));
+    });
+    Then([] {
+        HWND dlg = Dialog();
+        EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_PROTECTED), 0u);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_SET_PASSWORD)));
+        ClickOn(GetDlgItem(dlg, IDC_PROTECTED));
+    });
+    Then([] { headless::PressKey(VK_RETURN); });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "PWProtected=1"), entries.end());
+}
+
+struct ScrollCase {
+    WORD code;
+    int thumb;
+    int position;
+};
+
+TEST_F(SetupDialog, ScrollBarMovesByOneAndTwoFollowsTheThumbAndStaysInRange)
+{
+    WriteSettings("CookieCount=3\r\nElapse=5\r\n");
+    const ScrollCase steps[] = {
+        {SB_LINELEFT, 0, 4},    {SB_PAGELEFT, 0, 2},      {SB_PAGELEFT, 0, 1},   {SB_LINELEFT, 0, 1},
+        {SB_LINERIGHT, 0, 2},   {SB_PAGERIGHT, 0, 4},     {SB_THUMBTRACK, 30, 30}, {SB_THUMBPOSITION, 10, 30},
+        {SB_ENDSCROLL, 0, 30},  {SB_LEFT, 0, 30},         {SB_RIGHT, 0, 30},     {SB_THUMBTRACK, 70, 50},
+        {SB_PAGERIGHT, 0, 50},  {SB_LINERIGHT, 0, 50},    {SB_LINELEFT, 0, 49},
+    };
+    Then([&] {
+        HWND dlg = Dialog();
+        HWND bar = GetDlgItem(dlg, IDC_ELAPSE_BAR);
+        for (const ScrollCase& step : steps) {
+            EXPECT_EQ(SendMessage(dlg, WM_HSCROLL, step.code, MAKELPARAM(step.thumb, bar)), 0);
+            EXPECT_EQ(GetScrollPos(bar, SB_CTL), step.position) << "scroll code " << step.code;
+        }
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Elapse=49"), entries.end());
+}
+
+TEST_F(SetupDialog, ScrollBarArrowsMoveThePositionByOne)
+{
+    WriteSettings("CookieCount=3\r\nElapse=5\r\n");
+    Then([] {
+        RECT bar;
+        GetWindowRect(GetDlgItem(Dialog(), IDC_ELAPSE_BAR), &bar);
+        headless::Click(bar.right - 3, (bar.top + bar.bottom) / 2);
+    });
+    Then([] {
+        RECT bar;
+        GetWindowRect(GetDlgItem(Dialog(), IDC_ELAPSE_BAR), &bar);
+        headless::Click(bar.left + 3, (bar.top + bar.bottom) / 2);
+        headless::Click(bar.left + 3, (bar.top + bar.bottom) / 2);
+    });
+    Then([] { headless::PressKey(VK_RETURN); });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Elapse=4"), entries.end());
+}
+
+struct SpeedCase {
+    const char* typed;
+    const char* stored;
+};
+
+class SpeedBox : public SetupDialog, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedBox, IsStoredAsAnUnsignedNumberOrZero)
+{
+    WriteSettings("CookieCount=3\r\n");
+    Then([] {
+        SetDlgItemText(Dialog(), IDC_SPEED, GetParam().typed);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), std::string(GetParam().stored)), entries.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SpeedBox,
+                         ::testing::Values(SpeedCase{"25", "Speed=25"}, SpeedCase{"", "Speed=0"},
+                                           SpeedCase{"x", "Speed=0"}));
+
+TEST_F(SetupDialog, CancelledBrowseKeepsTheWholeNameAndCancelTheOriginal)
+{
+    WriteSettings("CookieCount=3\r\n");
+    const std::string before = ReadFile("control.ini");
+    HWND dlg = 0;
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_BROWSE));
+    });
+    Then([&] {
+        EXPECT_NE(GetActiveWindow(), dlg);
+        headless::PressKey(VK_ESCAPE);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_STREQ(SaverSettings.CookieFile, CookiePath.c_str());
+        EXPECT_EQ(ItemText(dlg, IDC_COOKIE_FILE), CookiePath);
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(ReadFile("control.ini"), before);
+}
+
+}  // namespace
