@@ -48,6 +48,11 @@ const ControlKind ControlKinds[] = {
 // The class names that CONTROL may give as a bare word instead of a string.
 const char* const PredefinedClasses[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
 
+// The casts that header values use; any other name in parentheses is an undefined constant.
+const char* const CastTypes[] = {"int", "short", "long", "unsigned", "signed", "char", "BYTE", "WORD", "DWORD",
+                                 "LONG", "UINT", "BOOL", "int8_t", "uint8_t", "int16_t", "uint16_t", "int32_t",
+                                 "uint32_t"};
+
 const char* const MemoryOptions[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PRELOAD", "LOADONCALL", "PURE", "IMPURE"};
 
 class Parser {
@@ -60,6 +65,11 @@ private:
     bool IsWord(const Token& t, std::string_view word) const
     {
         return t.kind == TokenKind::Identifier && SameWord(t.text, word);
+    }
+    bool IsCastType(const Token& t) const
+    {
+        return t.kind == TokenKind::Identifier &&
+               std::any_of(std::begin(CastTypes), std::end(CastTypes), [&](const char* type) { return t.text == type; });
     }
     bool IsBegin(const Token& t) const { return IsWord(t, "BEGIN") || IsPunct(t, '{'); }
     bool IsEnd(const Token& t) const { return IsWord(t, "END") || IsPunct(t, '}'); }
@@ -187,7 +197,7 @@ uint32_t Parser::Unary(const char* what)
     if (IsPunct(t, '~')) { tokens_.Next(); return ~Unary(what); }
     if (IsPunct(t, '!')) { tokens_.Next(); return Unary(what) == 0 ? 1u : 0u; }
     // A cast such as (WORD) or (int16_t) in a header's value changes nothing here.
-    if (IsPunct(t, '(') && tokens_.Peek(1).kind == TokenKind::Identifier && IsPunct(tokens_.Peek(2), ')')) {
+    if (IsPunct(t, '(') && IsCastType(tokens_.Peek(1)) && IsPunct(tokens_.Peek(2), ')')) {
         tokens_.Next();
         tokens_.Next();
         tokens_.Next();

@@ -183,6 +183,7 @@ TEST_F(ScriptStatements, MistakesNameTheLineTheyAreOn)
         {"STRINGTABLE BEGIN\n1 \"a\"\n", 3, "STRINGTABLE has no END"},
         {"STRINGTABLE BEGIN\n1 \"a\"\n1 \"b\"\nEND\n", 3, "string 1 is defined twice"},
         {"STRINGTABLE BEGIN\nUNKNOWN \"a\"\nEND\n", 2, "UNKNOWN is not defined"},
+        {"STRINGTABLE BEGIN\n(UNKNOWN) 5 \"a\"\nEND\n", 2, "UNKNOWN is not defined"},   // not taken for a cast
         {"STRINGTABLE BEGIN\n70000 \"a\"\nEND\n", 2, "out of range"},
         {"STRINGTABLE BEGIN\n12ab \"a\"\nEND\n", 2, "malformed number 12ab"},
         {"STRINGTABLE BEGIN\n1 / 0 \"a\"\nEND\n", 2, "division by zero"},
