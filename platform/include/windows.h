@@ -838,6 +838,11 @@ typedef struct tagLOGBRUSH {
 #define FF_MODERN 0x30
 #define FF_SCRIPT 0x40
 #define FF_DECORATIVE 0x50
+// tmPitchAndFamily: TMPF_FIXED_PITCH is set for variable-pitch fonts.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
 
 // DrawText
 #define DT_TOP 0x0000

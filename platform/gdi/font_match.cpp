@@ -1,0 +1,127 @@
+#include "platform/gdi/font_match.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <map>
+#include <memory>
+#include <strings.h>
+#include <tuple>
+
+namespace platform::gdi {
+namespace {
+
+// The platform's own faces, mapped to installed faces of the same metrics where one
+// exists (Liberation's are metric-compatible) and to the closest shape otherwise.
+struct FaceAlias {
+    const char* name;
+    const char* family;
+    BYTE familyBits;
+};
+const FaceAlias kAliases[] = {
+    {"Arial", "Liberation Sans", FF_SWISS},
+    {"Helvetica", "Liberation Sans", FF_SWISS},
+    {"Times New Roman", "Liberation Serif", FF_ROMAN},
+    {"Times", "Liberation Serif", FF_ROMAN},
+    {"Tms Rmn", "Liberation Serif", FF_ROMAN},
+    {"MS Serif", "Liberation Serif", FF_ROMAN},
+    {"Courier New", "Liberation Mono", FF_MODERN},
+    {"Courier", "Liberation Mono", FF_MODERN},
+    {"Fixedsys", "Liberation Mono", FF_MODERN},
+    {"Terminal", "Liberation Mono", FF_MODERN},
+    // The UI faces: at 8 points Liberation Sans gives a 13-pixel cell and letters
+    // averaging 6 pixels, as the dialogs' face does on the platform.
+    {"MS Sans Serif", "Liberation Sans", FF_SWISS},
+    {"Helv", "Liberation Sans", FF_SWISS},
+    {"MS Shell Dlg", "Liberation Sans", FF_SWISS},
+    {"System", "Liberation Sans", FF_SWISS},
+};
+
+const FaceAlias* FindAlias(const char* name)
+{
+    for (const FaceAlias& alias : kAliases)
+        if (strcasecmp(alias.name, name) == 0) return &alias;
+    return nullptr;
+}
+
+// fontconfig's generic family for what the LOGFONT says of pitch and family.
+const char* GenericFamily(BYTE pitchAndFamily, BYTE aliasBits)
+{
+    BYTE family = aliasBits ? aliasBits : static_cast<BYTE>(pitchAndFamily & 0xF0);
+    if ((pitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return "monospace";
+    if (family == FF_ROMAN) return "serif";
+    return "sans-serif";
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+std::string StringOf(FcPattern* pattern, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+int IntOf(FcPattern* pattern, const char* object, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(pattern, object, 0, &value);
+    return value;
+}
+
+FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAndFamily)
+{
+    static FcConfig* config = FcInitLoadConfigAndFonts();
+    const FaceAlias* alias = FindAlias(name.c_str());
+    Pattern pattern(FcPatternCreate());
+    if (alias) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(alias->family));
+    if (!name.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    const char* generic = GenericFamily(pitchAndFamily, alias ? alias->familyBits : 0);
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if ((pitchAndFamily & 0x03) == FIXED_PITCH) FcPatternAddInteger(pattern.get(), FC_SPACING, FC_MONO);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+
+    FontMatch match;
+    FcResult result = FcResultNoMatch;
+    Pattern found(FcFontMatch(config, pattern.get(), &result));
+    if (!found || result != FcResultMatch) return match;
+    match.file = StringOf(found.get(), FC_FILE);
+    match.index = IntOf(found.get(), FC_INDEX, 0);
+    match.family = StringOf(found.get(), FC_FAMILY);
+    int foundWeight = IntOf(found.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
+    int foundSlant = IntOf(found.get(), FC_SLANT, FC_SLANT_ROMAN);
+    match.syntheticBold = weight >= FW_SEMIBOLD && foundWeight < FC_WEIGHT_DEMIBOLD;
+    match.syntheticItalic = italic && foundSlant == FC_SLANT_ROMAN;
+    match.fixedPitch = IntOf(found.get(), FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+    match.familyBits = alias ? alias->familyBits
+                             : static_cast<BYTE>(match.fixedPitch ? FF_MODERN : (pitchAndFamily & 0xF0));
+    // A face that exists, by its own name or as one of the platform's, keeps its name;
+    // anything else is reported as what stands in for it.
+    bool known = alias || strcasecmp(match.family.c_str(), name.c_str()) == 0;
+    match.face = known && !name.empty() ? name : match.family;
+    return match;
+}
+
+}  // namespace
+
+const FontMatch& MatchFont(const LOGFONT& logfont)
+{
+    char name[LF_FACESIZE + 1] = {};
+    for (int i = 0; i < LF_FACESIZE && logfont.lfFaceName[i]; ++i) name[i] = logfont.lfFaceName[i];
+    int weight = logfont.lfWeight <= 0 ? FW_NORMAL : (logfont.lfWeight > 1000 ? 1000 : logfont.lfWeight);
+    bool italic = logfont.lfItalic != 0;
+    using Key = std::tuple<std::string, int, bool, BYTE>;
+    static std::map<Key, FontMatch> cache;
+    Key key{name, weight, italic, logfont.lfPitchAndFamily};
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, Resolve(name, weight, italic, logfont.lfPitchAndFamily)).first;
+    return it->second;
+}
+
+}  // namespace platform::gdi

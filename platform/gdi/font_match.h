@@ -1,0 +1,24 @@
+// Finding an installed font file for a LOGFONT through fontconfig.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform::gdi {
+
+struct FontMatch {
+    std::string file;     // empty when no font at all is installed
+    int index = 0;        // face within the file
+    std::string family;   // the installed family
+    std::string face;     // what GetTextFace reports
+    bool syntheticBold = false;     // bold asked for, the file is not: embolden
+    bool syntheticItalic = false;   // italic asked for, the file is upright: slant
+    bool fixedPitch = false;
+    BYTE familyBits = FF_DONTCARE;   // FF_ROMAN, FF_SWISS or FF_MODERN when known
+};
+
+// The match for the face name, weight, italic and pitch and family of a LOGFONT; cached.
+const FontMatch& MatchFont(const LOGFONT& logfont);
+
+}  // namespace platform::gdi
