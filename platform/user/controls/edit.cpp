@@ -27,16 +27,6 @@ StateTable<EditState> Edits;
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
-bool DrawsOwnBorder(HWND hwnd)
-{
-    if (!(StyleOf(hwnd) & WS_BORDER)) return false;
-    RECT window, client;
-    GetWindowRect(hwnd, &window);
-    GetClientRect(hwnd, &client);
-    // Where the window system keeps no frame for the border, the box draws it itself.
-    return window.right - window.left == client.right && window.bottom - window.top == client.bottom;
-}
-
 RECT FormatRect(HWND hwnd)
 {
     RECT r;
@@ -115,7 +105,7 @@ void ScrollToCaret(HWND hwnd, EditState& state)
     first = std::min(first, measure.FirstFitting(0, first, measure.size(), width));
 }
 
-bool FitsBox(HWND hwnd, const EditState& state, const std::string& candidate)
+bool FitsWidth(HWND hwnd, const EditState& state, const std::string& candidate)
 {
     RECT format = FormatRect(hwnd);
     WindowDC dc(hwnd);
@@ -141,7 +131,7 @@ void CaretMoved(HWND hwnd, EditState& state)
 void Insert(HWND hwnd, EditState& state, const std::string& text)
 {
     FitsBox fits;
-    if (!Scrolls(hwnd)) fits = [&](const std::string& candidate) { return FitsBox(hwnd, state, candidate); };
+    if (!Scrolls(hwnd)) fits = [&](const std::string& candidate) { return FitsWidth(hwnd, state, candidate); };
     EditLine::Edit edit = state.line.ReplaceSelection(text, fits);
     if (edit.refusal != EditRefusal::None) {
         MessageBeep(0);
