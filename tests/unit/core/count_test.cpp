@@ -77,7 +77,11 @@ TEST_F(CookieCount, AgreesWithTheLineByLineReaderOnRandomAndAdversarialFiles)
             case 0: bytes += Line(random() % 600); break;
             case 1: bytes += Line(254 - random() % 3, random() % 2 ? '\x01' : 'y'); break;
             case 2: bytes += "\r\n\x01\r\n"; break;
-            case 3: bytes += LineWithMarkerAt(1 + 254 * (1 + random() % 3) + 10, 1 + 254 * (1 + random() % 3)); break;
+            case 3: {
+                size_t at = 1 + 254 * (1 + random() % 3);
+                bytes += LineWithMarkerAt(at + random() % 300, at);
+                break;
+            }
             case 4: bytes += (char)(random() % 256); break;
             default: bytes += special[random() % sizeof special]; break;
             }

@@ -109,6 +109,7 @@ TEST_F(SaverSettingsTest, ScansTheAttrFormLikeTheLibraryScanner)
 TEST_F(SaverSettingsTest, AnEmptyAttrCountsAsMissing)
 {
     WriteIni("[ScreenSaver.quoravel]\nAttr=\n");
+    SaverSettings = {};
     SaverSettings.TextRed = 9;
     LoadSaverSettings();
     AttrNumbers expected = DefaultAttr;
