@@ -20,15 +20,6 @@ std::string WindowText(HWND hwnd)
     return std::string(buffer.data(), got > 0 ? static_cast<size_t>(got) : 0);
 }
 
-bool DrawsOwnBorder(HWND hwnd)
-{
-    if (!(StyleOf(hwnd) & WS_BORDER)) return false;
-    RECT window, client;
-    GetWindowRect(hwnd, &window);
-    GetClientRect(hwnd, &client);
-    return window.right - window.left == client.right && window.bottom - window.top == client.bottom;
-}
-
 HFONT FontOrSystem(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
 
 int FontHeight(HWND hwnd, HFONT font)

@@ -59,9 +59,6 @@ void Notify(HWND control, WORD code, HWND target = 0);
 
 std::string WindowText(HWND hwnd);
 
-// WS_BORDER on a control whose border the window system does not draw in the non-client
-// area: the control draws it inside its client area.
-bool DrawsOwnBorder(HWND hwnd);
 
 // The font a control draws with: the one WM_SETFONT gave it, else the system font.
 HFONT FontOrSystem(HFONT font);

@@ -31,7 +31,6 @@ RECT FormatRect(HWND hwnd)
 {
     RECT r;
     GetClientRect(hwnd, &r);
-    if (DrawsOwnBorder(hwnd)) InflateRect(&r, -1, -1);
     r.left = static_cast<int16_t>(r.left + kMargin);
     r.right = static_cast<int16_t>(std::max<int>(r.left, r.right - kMargin));
     return r;
@@ -259,7 +258,6 @@ void PaintEdit(HWND hwnd, const EditState& state)
     GetClientRect(hwnd, &client);
     ControlBackground background(hwnd, dc, CTLCOLOR_EDIT);
     FillRect(dc, &client, background.brush());
-    if (DrawsOwnBorder(hwnd)) FrameSolid(dc, client, kBlack);
     RECT format = FormatRect(hwnd);
     SelectGuard font(dc, FontOrSystem(state.font));
     TEXTMETRIC metrics{};

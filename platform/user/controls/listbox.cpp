@@ -48,30 +48,23 @@ int ItemHeight(HWND hwnd, ListBoxState& state)
     return state.itemHeight;
 }
 
-// The client area less the list's own border.
-RECT InsideRect(HWND hwnd)
-{
-    RECT r;
-    GetClientRect(hwnd, &r);
-    if (DrawsOwnBorder(hwnd)) InflateRect(&r, -1, -1);
-    return r;
-}
-
 int ScrollBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 bool ScrollBarShown(const ListBoxState& state) { return state.scrollBar && IsWindowVisible(state.scrollBar); }
 
-// Where the items are drawn: inside the border, left of a shown scroll bar.
+// Where the items are drawn: left of a shown scroll bar.
 RECT ItemArea(HWND hwnd, const ListBoxState& state)
 {
-    RECT r = InsideRect(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
     if (ScrollBarShown(state)) r.right = static_cast<int16_t>(std::max<int>(r.left, r.right - ScrollBarWidth() + 1));
     return r;
 }
 
 int VisibleCount(HWND hwnd, ListBoxState& state)
 {
-    RECT r = InsideRect(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
     return std::max(1, (r.bottom - r.top) / ItemHeight(hwnd, state));
 }
 
@@ -85,9 +78,10 @@ void UpdateScrollBar(HWND hwnd, ListBoxState& state)
     if (needed) {
         RECT r;
         GetClientRect(hwnd, &r);
-        // The bar's outline lies over the list's own border, as one line.
+        // The bar reaches one pixel past the client area at the top, right and bottom, so
+        // that the list's border stands for its outline there.
         int width = ScrollBarWidth();
-        MoveWindow(state.scrollBar, r.right - width, 0, width, r.bottom, FALSE);
+        MoveWindow(state.scrollBar, r.right - width + 1, -1, width, r.bottom + 2, FALSE);
         SetScrollRange(state.scrollBar, SB_CTL, 0, largest, FALSE);
         SetScrollPos(state.scrollBar, SB_CTL, state.top, TRUE);
     }
@@ -352,7 +346,6 @@ void PaintListBox(HWND hwnd, ListBoxState& state)
     GetClientRect(hwnd, &client);
     ControlBackground background(hwnd, dc, CTLCOLOR_LISTBOX);
     FillRect(dc, &client, background.brush());
-    if (DrawsOwnBorder(hwnd)) FrameSolid(dc, client, kBlack);
     RECT area = ItemArea(hwnd, state);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SelectGuard font(dc, FontOrSystem(state.font));

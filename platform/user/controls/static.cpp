@@ -1,5 +1,6 @@
 // STATIC: text labels (left, centred, right, single line, no wrap), icons, and black,
 // grey or white rectangles and frames. A static takes no input.
+#include "platform/gdi/gdi.h"
 #include "platform/user/controls/control_common.h"
 #include "platform/user/controls/face.h"
 
@@ -16,17 +17,18 @@ StateTable<StaticState> Statics;
 DWORD StaticKind(HWND hwnd) { return StyleOf(hwnd) & 0x0F; }
 
 // A static showing an icon takes the icon's size, whatever size it was made with.
-void SizeToIcon(HWND hwnd)
+void SizeToIcon(HWND hwnd, HICON icon)
 {
-    SetWindowPos(hwnd, 0, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int width = 0, height = 0;
+    if (GetIconSize(icon, width, height))
+        SetWindowPos(hwnd, 0, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HICON SetStaticIcon(HWND hwnd, StaticState& state, HICON icon)
 {
     HICON old = state.icon;
     state.icon = icon;
-    if (icon) SizeToIcon(hwnd);
+    if (icon) SizeToIcon(hwnd, icon);
     InvalidateRect(hwnd, nullptr, TRUE);
     return old;
 }
