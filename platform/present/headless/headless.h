@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gdi/surface.h"
+#include "platform/present/presentation.h"
 
 namespace headless {
 
@@ -38,6 +39,15 @@ void MovePointer(int x, int y);
 void ButtonDown(int button, int x, int y);
 void ButtonUp(int button, int x, int y);
 void Click(int x, int y, int button = 1);
+// Any other raw event (focus lost or gained, a close request from outside).
+void Inject(const platform::RawEvent& event);
+
+// Runs the program's messages without waiting: everything that is ready now (posted
+// messages, input, painting, due timers) is dispatched, without moving the clock. A
+// WM_QUIT stops it and stays posted for the program's own loop; true when one is posted.
+bool RunPending();
+// The same while the clock moves on by the given time, each timer firing at its due time.
+bool RunFor(uint32_t milliseconds);
 
 // The composited screen: every visible top-level window in z-order over a desktop colour.
 const platform::Surface& Screen();
@@ -47,5 +57,9 @@ bool SaveSurfacePng(const platform::Surface& surface, const std::string& path);
 
 // Beeps the program made since the presentation was installed.
 int BeepCount();
+
+// The pointer as the program left it: where it is and how it looks.
+void PointerPosition(int& x, int& y);
+platform::Presentation::PointerShape PointerShape();
 
 }  // namespace headless
