@@ -11,6 +11,7 @@
 #include "platform/kernel/module.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
 
 namespace platform {
@@ -175,13 +176,6 @@ void CloseDialog(HWND hDlg)
     PostMessage(hDlg, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
 }
 
-// The system menu's Close, and Alt+F4 with it, do nothing while the item is grey.
-bool IsCloseGreyed(HWND hDlg)
-{
-    HMENU menu = GetSystemMenu(hDlg, FALSE);
-    return menu && (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-}
-
 void ForgetDialog(HWND hDlg)
 {
     auto it = Dialogs.find(hDlg);
@@ -197,9 +191,6 @@ LRESULT DefaultDialogHandling(HWND hDlg, DialogState& state, UINT msg, WPARAM wP
     switch (msg) {
     case WM_ERASEBKGND: EraseDialogBackground(hDlg, static_cast<HDC>(wParam)); return 1;
     case WM_CLOSE: CloseDialog(hDlg); return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE && IsCloseGreyed(hDlg)) return 0;
-        break;
     case WM_ACTIVATE:
         if (wParam == WA_INACTIVE) {
             if (DialogChildOf(hDlg, GetFocus())) state.focusSave = GetFocus();
@@ -243,18 +234,15 @@ bool RegisterDialogClass()
     return registered;
 }
 
-// Runs until EndDialog; every message first goes to the message-filter hook, which may
-// answer it, then to the dialog manager's keyboard handling.
-void RunDialogLoop(HWND hDlg, DialogState& state)
+// Runs until EndDialog; the loop offers every message to the message-filter hook first,
+// which may answer it, then to the dialog manager's keyboard handling.
+bool RunDialogLoop(HWND hDlg, DialogState& state)
 {
-    MSG msg;
-    while (!state.ended && IsWindow(hDlg) && GetMessage(&msg, 0, 0, 0)) {
-        if (!CallMsgFilter(&msg, MSGF_DIALOGBOX) && !IsDialogMessage(hDlg, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
+    return RunModalLoop(hDlg, [&] { return state.ended; }, MSGF_DIALOGBOX, [&](MSG& msg) {
+        const bool handled = IsDialogMessage(hDlg, &msg);
         if (IsWindow(hDlg) && DialogChildOf(hDlg, GetFocus()) != state.syncedFocus) UpdateDefaultButtonLook(hDlg);
-    }
+        return handled;
+    });
 }
 
 void ReleaseOwner(DialogState& state)
@@ -326,7 +314,8 @@ int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND 
             else SetFocus(state->focusSave);
         }
         UpdateDefaultButtonLook(hDlg);
-        RunDialogLoop(hDlg, *state);
+        // A quit request ends the dialog with 0; the quit goes on to the loop outside.
+        if (!RunDialogLoop(hDlg, *state) && !state->ended) EndDialog(hDlg, 0);
     }
 
     ReleaseOwner(*state);

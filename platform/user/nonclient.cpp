@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/nonclient_layout.h"
 
@@ -84,6 +85,76 @@ void PaintCaption(HWND hwnd, HDC dc, const NonClientLayout& l, bool active)
     if (oldFont) SelectObject(dc, oldFont);
 }
 
+// A move follows the pointer, or the arrow keys by a step; a button or Enter ends it where
+// it is, Esc puts the window back. The caption always stays within reach on the screen.
+class CaptionMove {
+public:
+    CaptionMove(HWND hwnd, int x, int y) : hwnd_(hwnd), grabX_(x), grabY_(y)
+    {
+        GetWindowRect(hwnd, &start_);
+        x_ = start_.left;
+        y_ = start_.top;
+    }
+
+    bool done() const { return done_; }
+
+    // True for the input the move uses up; everything else is delivered as usual.
+    bool Take(const MSG& msg)
+    {
+        switch (msg.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE: MoveTo(start_.left + msg.pt.x - grabX_, start_.top + msg.pt.y - grabY_); return true;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+        case WM_LBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_RBUTTONDOWN: done_ = true; return true;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: Key(msg.wParam); return true;
+        default: return (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                        (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST);
+        }
+    }
+
+private:
+    static constexpr int kKeyStep = 8;
+
+    void Key(WPARAM key)
+    {
+        switch (key) {
+        case VK_LEFT: MoveTo(x_ - kKeyStep, y_); break;
+        case VK_RIGHT: MoveTo(x_ + kKeyStep, y_); break;
+        case VK_UP: MoveTo(x_, y_ - kKeyStep); break;
+        case VK_DOWN: MoveTo(x_, y_ + kKeyStep); break;
+        case VK_RETURN: done_ = true; break;
+        case VK_ESCAPE:
+            MoveTo(start_.left, start_.top);
+            done_ = true;
+            break;
+        default: break;
+        }
+    }
+
+    void MoveTo(int x, int y)
+    {
+        const int width = start_.right - start_.left, height = start_.bottom - start_.top;
+        const int reach = GetSystemMetrics(SM_CYCAPTION);
+        const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+        x = std::clamp(x, reach - width, std::max(reach - width, screenW - reach));
+        y = std::clamp(y, 0, std::max(0, screenH - reach));
+        if (x == x_ && y == y_) return;
+        x_ = x;
+        y_ = y;
+        MoveWindow(hwnd_, x, y, width, height, TRUE);
+    }
+
+    HWND hwnd_;
+    int grabX_, grabY_;
+    RECT start_{};
+    int x_ = 0, y_ = 0;
+    bool done_ = false;
+};
+
 }  // namespace
 
 NonClientLayout LayOutNonClient(HWND hwnd)
@@ -139,6 +210,22 @@ NonClientPart HitTestNonClient(HWND hwnd, int screenX, int screenY)
     if (l.hasSystemMenu && inside(l.systemMenuBox)) return NonClientPart::SystemMenuBox;
     if (l.metrics.captionHeight > 0 && inside(l.caption)) return NonClientPart::Caption;
     return NonClientPart::Frame;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void TrackCaptionMove(HWND hwnd, int screenX, int screenY)
+{
+    if (!IsWindow(hwnd)) return;
+    CaptionMove move(hwnd, screenX, screenY);
+    const HWND oldCapture = SetCapture(hwnd);
+    RunModalLoop(hwnd, [&] { return move.done(); }, MSGF_MOVE, [&](MSG& msg) { return move.Take(msg); });
+    if (GetCapture() == hwnd) {
+        if (oldCapture) SetCapture(oldCapture);
+        else ReleaseCapture();
+    }
 }
 
 }  // namespace platform
