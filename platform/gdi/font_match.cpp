@@ -28,12 +28,14 @@ const FaceAlias kAliases[] = {
     {"Courier", "Liberation Mono", FF_MODERN},
     {"Fixedsys", "Liberation Mono", FF_MODERN},
     {"Terminal", "Liberation Mono", FF_MODERN},
-    // The UI faces: at 8 points Liberation Sans gives a 13-pixel cell and letters
-    // averaging 6 pixels, as the dialogs' face does on the platform.
-    {"MS Sans Serif", "Liberation Sans", FF_SWISS},
-    {"Helv", "Liberation Sans", FF_SWISS},
-    {"MS Shell Dlg", "Liberation Sans", FF_SWISS},
-    {"System", "Liberation Sans", FF_SWISS},
+    // The UI faces. At 8 points DejaVu Sans has the 13-pixel cell of the platform's
+    // dialog face, and its letters are wider in proportion to the dialog units they
+    // make, so labels fit their controls as on the platform; Liberation Sans would give
+    // a 12-pixel cell with letters wider than its units.
+    {"MS Sans Serif", "DejaVu Sans", FF_SWISS},
+    {"Helv", "DejaVu Sans", FF_SWISS},
+    {"MS Shell Dlg", "DejaVu Sans", FF_SWISS},
+    {"System", "DejaVu Sans", FF_SWISS},
 };
 
 const FaceAlias* FindAlias(const char* name)
