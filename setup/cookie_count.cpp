@@ -6,11 +6,20 @@
 #include "display/cookie_pick.h"
 
 // A line reader with a 256-byte buffer and the limit 255 takes at most 254 characters at a
-// time, and every such piece is tested like a line. The count reads large blocks instead,
-// and finds the same pieces: one starts at the start of the stream, after every line feed
-// and after every 254 characters without one.
+// time, and tests every such piece like a line. Pieces start at the start of the stream,
+// after every line feed and every 254 characters after that, so a marker counts exactly
+// when its distance from the start of its line is a multiple of 254. Markers are rare:
+// the count looks for them, and for line feeds only between one marker and the next.
 #define COOKIE_PIECE_LIMIT 254
 #define COUNT_BLOCK_SIZE 65536
+
+// The last line feed in [from, to), or nullptr.
+static const char* LastLineFeed(const char* from, const char* to)
+{
+    while (to > from)
+        if (*--to == '\n') return to;
+    return nullptr;
+}
 
 LONG CountCookies(LPCSTR fileName)
 {
@@ -18,24 +27,21 @@ LONG CountCookies(LPCSTR fileName)
     if (!stream) return 0;
     char block[COUNT_BLOCK_SIZE];
     LONG count = 0;
-    size_t column = 0;   // characters of the current piece met so far
+    uint64_t blockStart = 0;   // stream position of block[0]
+    uint64_t lineStart = 0;    // stream position just after the last line feed met
     size_t got;
     while ((got = crt::fread(block, 1, sizeof block, stream)) > 0) {
-        const char* at = block;
         const char* end = block + got;
-        while (at < end) {
-            if (column == 0 && *at == COOKIE_MARKER) count++;
-            size_t room = COOKIE_PIECE_LIMIT - column;
-            size_t span = (size_t)(end - at) < room ? (size_t)(end - at) : room;
-            const char* lineFeed = (const char*)std::memchr(at, '\n', span);
-            if (lineFeed) {
-                at = lineFeed + 1;
-                column = 0;
-            } else {
-                at += span;
-                column = span == room ? 0 : column + span;
-            }
+        const char* searched = block;   // line feeds before this are in lineStart
+        for (const char* at = block; at < end; at++) {
+            at = (const char*)std::memchr(at, COOKIE_MARKER, (size_t)(end - at));
+            if (!at) break;
+            if (const char* lineFeed = LastLineFeed(searched, at)) lineStart = blockStart + (uint64_t)(lineFeed + 1 - block);
+            searched = at;
+            if ((blockStart + (uint64_t)(at - block) - lineStart) % COOKIE_PIECE_LIMIT == 0) count++;
         }
+        if (const char* lineFeed = LastLineFeed(searched, end)) lineStart = blockStart + (uint64_t)(lineFeed + 1 - block);
+        blockStart += got;
     }
     crt::fclose(stream);
     return count;
