@@ -26,7 +26,7 @@ TEST(CookieMotion, DisplayTimeIsTheWholeTimerPeriodsInTheTextLinesSeconds)
     struct { int16_t count; WORD speed, elapse; DWORD ticks; } cases[] = {
         {4, 4, 1, 240},                       // three lines at the defaults: 12 s of 50 ms
         {4, 4, 3, 80},                        // 12 s of 150 ms
-        {4, 5, 7, 57},                        // 15 s of 350 ms, rounded down
+        {4, 5, 7, 42},                        // 15 s of 350 ms, rounded down
         {80, 60, 1, 79 * 60 * 20},            // 79 minutes
         {80, 65535, 50, 2070906},             // 79 * 65535 s needs more than 32 bits in milliseconds
         {80, 65535, 1, 79u * 65535u * 20u},
