@@ -63,9 +63,9 @@ RECT DrawButtonOutline(HDC dc, const RECT& rect, int thickness)
 void DrawArrow(HDC dc, const RECT& box, ArrowDirection direction, COLORREF color)
 {
     int w = box.right - box.left, h = box.bottom - box.top;
-    // The base runs across the box at about half its size; the tip is one pixel wide and
-    // each row behind it two pixels wider.
-    int depth = std::max(1, (std::min(w, h) / 2 + 1) / 2);
+    // The tip is one pixel wide and each row behind it two pixels wider, so the base runs
+    // across about two thirds of the box.
+    int depth = std::max(1, std::min(w, h) / 3);
     int cx = box.left + w / 2, cy = box.top + h / 2;
     for (int row = 0; row < depth; ++row) {
         int tipOffset = row - depth / 2;

@@ -119,4 +119,19 @@ uint32_t ControlTest::Pixel(HWND control, int x, int y)
     return headless::ScreenPixel(pt.x, pt.y);
 }
 
+std::vector<uint32_t> ControlTest::ClientPixels(HWND control)
+{
+    UpdateWindow(control);
+    Run();
+    RECT client;
+    GetClientRect(control, &client);
+    const platform::Surface& screen = headless::Screen();
+    POINT origin = At(control, 0, 0);
+    std::vector<uint32_t> pixels;
+    for (int y = origin.y; y < origin.y + client.bottom; ++y)
+        for (int x = origin.x; x < origin.x + client.right; ++x)
+            pixels.push_back(x >= 0 && y >= 0 && x < screen.width && y < screen.height ? screen.Row(y)[x] : 0);
+    return pixels;
+}
+
 }  // namespace controls_test

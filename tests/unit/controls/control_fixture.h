@@ -47,6 +47,7 @@ protected:
     void Forget() { received_.clear(); }
 
     uint32_t Pixel(HWND control, int x, int y);   // a pixel of the control's client area on the screen
+    std::vector<uint32_t> ClientPixels(HWND control);   // the whole client area, row by row
 
     HWND host_ = 0;
     // Called for every WM_HSCROLL and WM_VSCROLL, as a parent that moves the thumb would.
