@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/module.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
 #include "platform/user/modal_loop.h"
@@ -128,8 +129,7 @@ void TakeTemplateDefault(HWND hDlg, DialogState& state)
 
 bool IsUsableControl(HWND hDlg, HWND control)
 {
-    return control && IsWindow(control) && IsChild(hDlg, control) && IsWindowVisible(control) &&
-           IsWindowEnabled(control);
+    return control && IsWindow(control) && IsChild(hDlg, control) && CanTakeFocus(control);
 }
 
 bool RestoreDialogFocus(HWND hDlg, DialogState& state)
@@ -265,6 +265,8 @@ std::shared_ptr<DialogState> FindDialogState(HWND hDlg)
 int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND ownerHint, DLGPROC proc,
                    LPARAM initParam)
 {
+    // The controls a template names are the system's classes.
+    RegisterControlClasses();
     if (!RegisterDialogClass()) return -1;
     auto state = std::make_shared<DialogState>();
     state->proc = proc;
@@ -350,6 +352,8 @@ void EndDialog(HWND hDlg, int nResult)
     // The owner comes back before the dialog goes, so that activation can return to it.
     ReleaseOwner(*state);
     ShowWindow(hDlg, SW_HIDE);
+    // Wakes the modal loop when nothing else would, as when called between messages.
+    PostMessage(hDlg, WM_NULL, 0, 0);
 }
 
 LRESULT DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)

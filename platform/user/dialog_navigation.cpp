@@ -27,8 +27,6 @@ std::vector<HWND> Controls(HWND hDlg)
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
-bool CanTakeFocus(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
-
 int IndexOf(const std::vector<HWND>& controls, HWND control)
 {
     for (size_t i = 0; i < controls.size(); ++i)
@@ -151,6 +149,13 @@ bool HandleDialogKey(HWND hDlg, MSG* msg)
 }
 
 }  // namespace
+
+bool CanTakeFocus(HWND control)
+{
+    // The control's own style counts: a dialog being made is not shown yet.
+    const DWORD style = StyleOf(control);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 HWND DialogChildOf(HWND hDlg, HWND hwnd)
 {

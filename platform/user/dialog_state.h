@@ -37,6 +37,9 @@ std::shared_ptr<DialogState> FindDialogState(HWND hDlg);
 // The direct child of hDlg that holds hwnd (hwnd itself or one of its parents); 0 if none.
 HWND DialogChildOf(HWND hDlg, HWND hwnd);
 
+// Visible and enabled by its own style, whether or not the dialog is shown yet.
+bool CanTakeFocus(HWND control);
+
 // Focus moved by the dialog manager (Tab, arrows, mnemonics, WM_NEXTDLGCTL): an edit
 // box that takes it has all its text selected, and the default button follows it.
 void MoveDialogFocus(HWND hDlg, HWND control);
