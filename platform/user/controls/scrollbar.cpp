@@ -22,7 +22,7 @@ struct ScrollBarState {
     bool focused = false;
     ScrollPart pressed = ScrollPart::None;   // the part the mouse holds down
     bool pointerOnPart = false;
-    int pointerAlong = 0;                    // where the pointer was last, along the bar
+    int pointerAlong = 0, pointerAcross = 0; // where the pointer was last
     int dragOffset = 0;                      // pointer minus the thumb's start at the press
     int trackThumbStart = 0;                 // the dragged thumb's start in pixels
     int trackPos = 0;                        // the position the dragged thumb stands for
@@ -113,15 +113,24 @@ WPARAM CodeOf(ScrollPart part)
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
+// Whether the pointer is on the part pressed; the thumb moves under a held page, so the
+// part under the pointer is looked for again every time.
+void FollowPointer(HWND hwnd, ScrollBarState& state)
+{
+    ScrollLayout layout = LayoutOf(hwnd, state);
+    bool onPart = state.pointerAcross >= 0 && state.pointerAcross < layout.thickness &&
+                  PartAt(layout, state.pointerAlong) == state.pressed;
+    if (onPart != state.pointerOnPart) Redraw(hwnd);
+    state.pointerOnPart = onPart;
+}
+
 // Arrows and the shaft repeat while the pointer stays on the part pressed; a page stops
 // once the thumb has reached the pointer, because the part under it is then another.
 void RepeatPressedPart(HWND hwnd, ScrollBarState& state)
 {
     if (state.pressed == ScrollPart::None || state.pressed == ScrollPart::Thumb) return;
-    bool onPart = PartAt(LayoutOf(hwnd, state), state.pointerAlong) == state.pressed;
-    if (onPart != state.pointerOnPart) Redraw(hwnd);
-    state.pointerOnPart = onPart;
-    if (onPart) Report(hwnd, CodeOf(state.pressed));
+    FollowPointer(hwnd, state);
+    if (state.pointerOnPart) Report(hwnd, CodeOf(state.pressed));
 }
 
 void Press(HWND hwnd, ScrollBarState& state, LPARAM lParam)
@@ -135,6 +144,7 @@ void Press(HWND hwnd, ScrollBarState& state, LPARAM lParam)
     state.pressed = part;
     state.pointerOnPart = true;
     state.pointerAlong = along;
+    state.pointerAcross = AcrossOf(hwnd, lParam);
     if (part == ScrollPart::Thumb) {
         state.dragOffset = along - layout.thumbStart;
         state.trackThumbStart = layout.thumbStart;
@@ -168,15 +178,9 @@ void Move(HWND hwnd, ScrollBarState& state, LPARAM lParam)
 {
     if (state.pressed == ScrollPart::None) return;
     state.pointerAlong = AlongOf(hwnd, lParam);
-    if (state.pressed == ScrollPart::Thumb) {
-        DragThumb(hwnd, state, state.pointerAlong);
-        return;
-    }
-    int across = AcrossOf(hwnd, lParam);
-    ScrollLayout layout = LayoutOf(hwnd, state);
-    bool onPart = across >= 0 && across < layout.thickness && PartAt(layout, state.pointerAlong) == state.pressed;
-    if (onPart != state.pointerOnPart) Redraw(hwnd);
-    state.pointerOnPart = onPart;
+    state.pointerAcross = AcrossOf(hwnd, lParam);
+    if (state.pressed == ScrollPart::Thumb) DragThumb(hwnd, state, state.pointerAlong);
+    else FollowPointer(hwnd, state);
 }
 
 void Release(HWND hwnd, ScrollBarState& state)
