@@ -44,13 +44,14 @@ bool PaintWithoutSource(Canvas& canvas, const DcState& state, const PixelRect& a
 
 bool NeedsSource(DWORD rop) { return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT; }
 
-// Normalises a width or height given negative, as PatBlt allows.
-void Normalise(int& origin, int& extent)
+// A span from an origin and an extent that may be negative, as PatBlt allows.
+struct Span {
+    int64_t from, to;
+};
+Span SpanOf(int origin, int extent)
 {
-    if (extent < 0) {
-        origin += extent;
-        extent = -extent;
-    }
+    int64_t end = int64_t(origin) + extent;
+    return extent < 0 ? Span{end, origin} : Span{origin, end};
 }
 
 }  // namespace
@@ -59,10 +60,9 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
 {
     CanvasScope scope(hdc);
     if (!scope) return FALSE;
-    Normalise(x, w);
-    Normalise(y, h);
+    Span across = SpanOf(x, w), down = SpanOf(y, h);
     Canvas& canvas = scope.Target();
-    return PaintWithoutSource(canvas, scope.State(), canvas.Clip(x, y, int64_t(x) + w, int64_t(y) + h), rop);
+    return PaintWithoutSource(canvas, scope.State(), canvas.Clip(across.from, down.from, across.to, down.to), rop);
 }
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)

@@ -95,7 +95,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
                                      int64_t(bottom) - 1),
                  *fill);
     }
-    if (stroke.style != PS_NULL && right - left >= 1 && bottom - top >= 1) {
+    if (stroke.style != PS_NULL && int64_t(right) - left >= 1 && int64_t(bottom) - top >= 1) {
         int l = canvas.X(left), t = canvas.Y(top), r = canvas.X(int64_t(right) - 1), b = canvas.Y(int64_t(bottom) - 1);
         StrokeLine(canvas, stroke, l, t, r, t, false);
         StrokeLine(canvas, stroke, r, t, r, b, false);

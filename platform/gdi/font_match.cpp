@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <strings.h>
@@ -75,7 +76,14 @@ int IntOf(FcPattern* pattern, const char* object, int fallback)
 
 FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAndFamily)
 {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    // Fontconfig's state is given back at exit, so that leak checks see only our own.
+    static const bool ready = [] {
+        bool ok = FcInit();
+        if (ok) std::atexit(FcFini);
+        return ok;
+    }();
+    if (!ready) return {};
+    FcConfig* config = FcConfigGetCurrent();
     const FaceAlias* alias = FindAlias(name.c_str());
     Pattern pattern(FcPatternCreate());
     if (alias) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(alias->family));
