@@ -262,7 +262,10 @@ bool TakeMenuInput(MenuPopup& m, const MSG& msg)
 {
     switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: Key(m, msg.wParam); return true;
+    case WM_SYSKEYDOWN:
+        TranslateMessage(&msg);   // the letters come back as characters
+        Key(m, msg.wParam);
+        return true;
     case WM_CHAR:
     case WM_SYSCHAR:
         if (msg.wParam > ' ') Character(m, msg.wParam);
@@ -321,7 +324,8 @@ void TrackSystemMenu(HWND hwnd)
     ShowWindow(m.popup, SW_SHOWNA);
     UpdateWindow(m.popup);
     const HWND oldCapture = SetCapture(m.popup);
-    RunModalLoop(m.popup, [&] { return m.tracker.done || !IsWindow(hwnd); }, MSGF_MENU,
+    // The menu goes with its window, also when that is hidden (a dialog that ends).
+    RunModalLoop(m.popup, [&] { return m.tracker.done || !IsWindowVisible(hwnd); }, MSGF_MENU,
                  [&](MSG& msg) { return TakeMenuInput(m, msg); });
     if (GetCapture() == m.popup) {
         if (oldCapture && IsWindow(oldCapture)) SetCapture(oldCapture);
