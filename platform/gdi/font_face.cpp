@@ -10,6 +10,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/gdi/charset.h"
 #include "platform/gdi/font_match.h"
 
 namespace platform::gdi {
@@ -24,13 +25,6 @@ FT_Library Library()
     }();
     return library;
 }
-
-// Windows-1252's 0x80..0x9F; the five unassigned bytes keep their own values.
-const uint16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // The weights of the letters and the space in the average character width that the
 // platform reports for outline fonts (the historic OS/2 table definition).
@@ -61,10 +55,10 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONT& logfont)
 {
     const FontMatch& match = MatchFont(logfont);
     if (match.file.empty()) return nullptr;
-    using Key = std::tuple<std::string, int, std::string, int16_t, int16_t, int16_t, BYTE, BYTE, BYTE, BYTE>;
-    Key key{match.file,          match.index,        match.face,          logfont.lfHeight,
-            logfont.lfWidth,     logfont.lfWeight,   logfont.lfItalic,    logfont.lfUnderline,
-            logfont.lfStrikeOut, logfont.lfCharSet};
+    using Key = std::tuple<std::string, int, std::string, int16_t, int16_t, int16_t, BYTE, BYTE, BYTE, BYTE, BYTE>;
+    Key key{match.file,          match.index,        match.face,        logfont.lfHeight,
+            logfont.lfWidth,     logfont.lfWeight,   logfont.lfItalic,  logfont.lfUnderline,
+            logfont.lfStrikeOut, logfont.lfCharSet,  logfont.lfPitchAndFamily};
     // Instances stay after their fonts are deleted, so a font made again (the renderer
     // makes one per cookie, the controls repaint often) finds its glyphs rendered.
     static std::map<Key, std::shared_ptr<FontInstance>> cache;
@@ -208,7 +202,7 @@ const Glyph& FontInstance::GlyphOf(uint8_t byte)
         index = FT_Get_Char_Index(face, 0xF000 | byte);
         if (!index) index = FT_Get_Char_Index(face, byte);
     } else {
-        index = FT_Get_Char_Index(face, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
+        index = FT_Get_Char_Index(face, Windows1252ToUnicode(byte));
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;

@@ -8,6 +8,8 @@
 #include <strings.h>
 #include <tuple>
 
+#include "platform/gdi/charset.h"
+
 namespace platform::gdi {
 namespace {
 
@@ -87,7 +89,9 @@ FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAn
     const FaceAlias* alias = FindAlias(name.c_str());
     Pattern pattern(FcPatternCreate());
     if (alias) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(alias->family));
-    if (!name.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    // The program's face names are Windows-1252; fontconfig's are UTF-8.
+    std::string utf8Name = Windows1252ToUtf8(name);
+    if (!name.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Name.c_str()));
     const char* generic = GenericFamily(pitchAndFamily, alias ? alias->familyBits : 0);
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
@@ -103,7 +107,7 @@ FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAn
     if (!found || result != FcResultMatch) return match;
     match.file = StringOf(found.get(), FC_FILE);
     match.index = IntOf(found.get(), FC_INDEX, 0);
-    match.family = StringOf(found.get(), FC_FAMILY);
+    match.family = Utf8ToWindows1252(StringOf(found.get(), FC_FAMILY));
     int foundWeight = IntOf(found.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     int foundSlant = IntOf(found.get(), FC_SLANT, FC_SLANT_ROMAN);
     match.syntheticBold = weight >= FW_SEMIBOLD && foundWeight < FC_WEIGHT_DEMIBOLD;

@@ -103,13 +103,14 @@ TEST(Fonts, MissingFaceFallsBackToASimilarInstalledFace)
 {
     MemoryCanvas canvas(60, 30);
     canvas.Fill(kWhite);
-    {
-        SelectedFont missing(canvas.dc, Describe("No Such Face Anywhere", -16));
-        ASSERT_NE(missing.Handle(), 0);
-        EXPECT_NE(missing.Face(), "No Such Face Anywhere");
+    for (const char* face : {"No Such Face Anywhere", "Caf\xe9 \x80 \xff"}) {
+        canvas.Fill(kWhite);
+        SelectedFont missing(canvas.dc, Describe(face, -16));
+        ASSERT_NE(missing.Handle(), 0) << face;
+        EXPECT_NE(missing.Face(), face);
         EXPECT_FALSE(missing.Face().empty());
         EXPECT_TRUE(TextOut(canvas.dc, 2, 2, "Text", 4));
-        EXPECT_NE(canvas.Ink(kWhite).right, 0) << "nothing was drawn";
+        EXPECT_NE(canvas.Ink(kWhite).right, 0) << "nothing was drawn in place of " << face;
     }
     {
         SelectedFont fixed(canvas.dc, Describe("No Such Face Anywhere", -16, FW_NORMAL, FIXED_PITCH | FF_MODERN));
