@@ -44,8 +44,9 @@ def test_cookie_is_drawn_in_its_colour_and_moves_diagonally(session):
     configure(session)
     saver = start_saver(session)
     shot = session.screenshot()
-    check(shot.count(lambda r, g, b: (r, g, b) != (0, 0, 0) and not is_green(r, g, b) and g < r + 10) == 0,
-          "something other than the green text and black shows")
+    # Antialiased edges are darker greens; any other hue means something else is drawn.
+    others = shot.count(lambda r, g, b: max(r, b) > 24 and max(r, b) > g)
+    check(others == 0, f"{others} pixels other than the green text and black show")
     first = cookie_box(session, shot)
     second = wait_until(lambda: (lambda b: b if b and b[:2] != first[:2] else None)(cookie_box(session)), 5,
                         "the cookie to move")

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/present/sdl/sdl_keys.h"
+#include "platform/present/sdl/x11_foreign_windows.h"
 #include "platform/present/sdl/x11_grab.h"
 
 namespace platform::sdl {
@@ -57,6 +58,7 @@ public:
             return false;
         }
         screen_ = bounds;
+        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) InstallX11ForeignWindows();
         SDL_StartTextInput();
         cursors_[static_cast<int>(PointerShape::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         cursors_[static_cast<int>(PointerShape::IBeam)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
@@ -189,10 +191,13 @@ public:
         if (!rects.empty()) SDL_UpdateWindowSurfaceRects(top->window, rects.data(), static_cast<int>(rects.size()));
     }
 
-    void GetPointer(int& x, int& y) override { SDL_GetGlobalMouseState(&x, &y); }
+    void GetPointer(int& x, int& y) override
+    {
+        if (!QueryPointer(AnyWindow(), x, y)) SDL_GetGlobalMouseState(&x, &y);
+    }
     void SetPointer(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
 
-    void Beep() override { RingBell(windows_.empty() ? nullptr : windows_.begin()->second.window); }
+    void Beep() override { RingBell(AnyWindow()); }
 
     void SetPointerShape(PointerShape shape) override
     {
@@ -205,6 +210,8 @@ public:
     }
 
 private:
+    SDL_Window* AnyWindow() const { return windows_.empty() ? nullptr : windows_.begin()->second.window; }
+
     TopLevel* Find(uint16_t window)
     {
         auto it = windows_.find(window);
@@ -286,6 +293,15 @@ private:
         Present(window, *top->lastSurface, std::span<const ScreenRect>(&all, 1));
     }
 
+    // Pointer events come in window coordinates; the window system wants the screen's.
+    static void ToScreen(RawEvent& raw, Uint32 sdlWindowId, int x, int y)
+    {
+        int left = 0, top = 0;
+        if (SDL_Window* w = SDL_GetWindowFromID(sdlWindowId)) SDL_GetWindowPosition(w, &left, &top);
+        raw.x = left + x;
+        raw.y = top + y;
+    }
+
     static void SetModifiers(RawEvent& raw, Uint16 mod)
     {
         raw.shift = (mod & KMOD_SHIFT) != 0;
@@ -319,8 +335,8 @@ private:
             return;
         case SDL_MOUSEMOTION:
             raw.kind = RawEventKind::PointerMove;
-            SDL_GetGlobalMouseState(&raw.x, &raw.y);
             raw.window = WindowOf(e.motion.windowID);
+            ToScreen(raw, e.motion.windowID, e.motion.x, e.motion.y);
             pending_.push_back(raw);
             return;
         case SDL_MOUSEBUTTONDOWN:
@@ -329,7 +345,7 @@ private:
             raw.button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2
                        : e.button.button == SDL_BUTTON_MIDDLE ? 3 : 0;
             if (!raw.button) return;
-            SDL_GetGlobalMouseState(&raw.x, &raw.y);
+            ToScreen(raw, e.button.windowID, e.button.x, e.button.y);
             SetModifiers(raw, SDL_GetModState());
             raw.window = WindowOf(e.button.windowID);
             pending_.push_back(raw);

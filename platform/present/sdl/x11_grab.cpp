@@ -43,6 +43,17 @@ void UngrabInput(SDL_Window* window)
     XFlush(display);
 }
 
+bool QueryPointer(SDL_Window* anyWindow, int& x, int& y)
+{
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11WindowOf(anyWindow, display, xwindow)) return false;
+    Window root = 0, child = 0;
+    int winX = 0, winY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &winX, &winY, &mask) == True;
+}
+
 void RingBell(SDL_Window* anyWindow)
 {
     Display* display = nullptr;

@@ -11,4 +11,8 @@ bool GrabInput(SDL_Window* window);
 void UngrabInput(SDL_Window* window);
 void RingBell(SDL_Window* anyWindow);
 
+// Where the pointer is now on the display, asked of the X server itself: SDL's global
+// mouse state can lag behind pointer moves that arrive while the pointer is grabbed.
+bool QueryPointer(SDL_Window* anyWindow, int& x, int& y);
+
 }  // namespace platform::sdl
