@@ -1,0 +1,350 @@
+// ChooseFont: the installed families, four styles and the usual sizes, strike-out,
+// underline and the sixteen colours, with a sample of the choice. OK writes the choice
+// into the caller's LOGFONT; Cancel leaves it as it was.
+#include <commdlg.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/commdlg/common_dialogs.h"
+#include "platform/commdlg/font_dialog_parts.h"
+#include "platform/commdlg/font_families.h"
+#include "platform/gdi/font_match.h"
+#include "platform/user/controls/control_common.h"
+#include "platform/user/dialog.h"
+
+namespace platform::commdlg {
+namespace {
+
+constexpr char kCaption[] = "Font";
+constexpr char kNoSuchFont[] = "There is no font with that name.\nChoose a font from the list of fonts.";
+constexpr char kNoSuchStyle[] =
+    "There is no style of this font by that name.\nChoose a style from the list of styles.";
+constexpr char kSizeNotNumber[] = "Size must be a number.";
+constexpr char kStyles[4][12] = {"Regular", "Bold", "Italic", "Bold Italic"};
+constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+constexpr int kSmallestSize = 1, kLargestSize = 999;
+constexpr int kDefaultSize = 10;
+constexpr int kScreenDpi = 96, kPointsPerInch = 72;
+constexpr int kBoldFrom = FW_SEMIBOLD;
+
+struct FontDialog {
+    CHOOSEFONT* request = nullptr;
+    LOGFONT shown{};   // the caller's LOGFONT with what the controls say so far
+    int smallest = kSmallestSize, largest = kLargestSize;
+};
+
+std::unordered_map<HWND, FontDialog*> FontDialogs;
+
+bool ShowsEffects(const FontDialog& dialog) { return (dialog.request->Flags & CF_EFFECTS) != 0; }
+
+std::string Trimmed(std::string text)
+{
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string ComboText(HWND hDlg, int id) { return Trimmed(controls::WindowText(GetDlgItem(hDlg, id))); }
+
+std::string ListedText(HWND combo, int index)
+{
+    const LRESULT length = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+// The item that is the text in any letter case, or CB_ERR.
+int ListedIndex(HWND combo, const std::string& text)
+{
+    const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (lstrcmpi(ListedText(combo, i).c_str(), text.c_str()) == 0) return i;
+    return CB_ERR;
+}
+
+// A size in tenths of a point: digits with at most one decimal point; -1 for anything else.
+int ParseTenths(const std::string& text)
+{
+    long tenths = 0;
+    int decimals = -1;
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (decimals < 0) tenths = tenths * 10 + (c - '0');
+            else if (decimals++ == 0) tenths = tenths * 10 + (c - '0');
+            else if (decimals == 2 && c >= '5') ++tenths;
+            if (tenths > 100000) return -1;
+        } else {
+            return -1;
+        }
+    }
+    if (!digits) return -1;
+    return static_cast<int>(decimals <= 0 ? tenths * 10 : tenths);
+}
+
+int16_t HeightForTenths(int tenths)
+{
+    return static_cast<int16_t>(-std::lround(tenths * kScreenDpi / (10.0 * kPointsPerInch)));
+}
+
+// Points of a LOGFONT on the screen: a negative height is the character height, a
+// positive one the cell, which holds the font's internal leading as well.
+int PointsOf(const LOGFONT& logfont)
+{
+    int pixels = -logfont.lfHeight;
+    if (logfont.lfHeight > 0) {
+        pixels = logfont.lfHeight;
+        HDC dc = CreateCompatibleDC(0);
+        HFONT font = CreateFontIndirect(&logfont);
+        if (dc && font) {
+            HGDIOBJ old = SelectObject(dc, font);
+            TEXTMETRIC metrics{};
+            if (GetTextMetrics(dc, &metrics)) pixels = metrics.tmHeight - metrics.tmInternalLeading;
+            SelectObject(dc, old);
+        }
+        if (font) DeleteObject(font);
+        if (dc) DeleteDC(dc);
+    }
+    if (pixels <= 0) return kDefaultSize;
+    return static_cast<int>(std::lround(pixels * static_cast<double>(kPointsPerInch) / kScreenDpi));
+}
+
+int StyleOf(const LOGFONT& logfont) { return (logfont.lfWeight >= kBoldFrom ? 1 : 0) + (logfont.lfItalic ? 2 : 0); }
+
+void ApplyStyle(LOGFONT& logfont, int style)
+{
+    logfont.lfWeight = (style & 1) ? FW_BOLD : FW_NORMAL;
+    logfont.lfItalic = (style & 2) ? 1 : 0;
+}
+
+void SetFace(LOGFONT& logfont, const std::string& family)
+{
+    std::memset(logfont.lfFaceName, 0, sizeof logfont.lfFaceName);
+    std::strncpy(logfont.lfFaceName, family.c_str(), LF_FACESIZE - 1);
+}
+
+COLORREF ChosenColour(HWND hDlg, const FontDialog& dialog)
+{
+    if (!ShowsEffects(dialog)) return RGB(0, 0, 0);
+    const LRESULT index = SendDlgItemMessage(hDlg, kFontColour, CB_GETCURSEL, 0, 0);
+    return index >= 0 && index < static_cast<LRESULT>(std::size(kColours)) ? kColours[index].colour : RGB(0, 0, 0);
+}
+
+// What the controls say now, each part that cannot be read keeping what was shown before.
+void UpdateSample(HWND hDlg, FontDialog& dialog)
+{
+    LOGFONT& shown = dialog.shown;
+    HWND families = GetDlgItem(hDlg, kFontFamily);
+    const int family = ListedIndex(families, ComboText(hDlg, kFontFamily));
+    if (family != CB_ERR) SetFace(shown, ListedText(families, family));
+    const int style = ListedIndex(GetDlgItem(hDlg, kFontStyle), ComboText(hDlg, kFontStyle));
+    if (style != CB_ERR) ApplyStyle(shown, style);
+    const int tenths = ParseTenths(ComboText(hDlg, kFontSize));
+    if (tenths >= dialog.smallest * 10 && tenths <= dialog.largest * 10) shown.lfHeight = HeightForTenths(tenths);
+    if (ShowsEffects(dialog)) {
+        shown.lfStrikeOut = IsDlgButtonChecked(hDlg, kCheckStrikeout) ? 1 : 0;
+        shown.lfUnderline = IsDlgButtonChecked(hDlg, kCheckUnderline) ? 1 : 0;
+    }
+    SetSampleLook(GetDlgItem(hDlg, kFontSample), shown, ChosenColour(hDlg, dialog));
+}
+
+void Refuse(HWND hDlg, int control, const std::string& text)
+{
+    MessageBox(hDlg, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
+    SendMessage(hDlg, WM_NEXTDLGCTL, GetDlgItem(hDlg, control), TRUE);
+}
+
+void Accept(HWND hDlg, FontDialog& dialog)
+{
+    HWND families = GetDlgItem(hDlg, kFontFamily);
+    const int family = ListedIndex(families, ComboText(hDlg, kFontFamily));
+    if (family == CB_ERR) return Refuse(hDlg, kFontFamily, kNoSuchFont);
+    const int style = ListedIndex(GetDlgItem(hDlg, kFontStyle), ComboText(hDlg, kFontStyle));
+    if (style == CB_ERR) return Refuse(hDlg, kFontStyle, kNoSuchStyle);
+    const std::string sizeText = ComboText(hDlg, kFontSize);
+    const int tenths = ParseTenths(sizeText);
+    if (tenths < 0) return Refuse(hDlg, kFontSize, kSizeNotNumber);
+    if (tenths < dialog.smallest * 10 || tenths > dialog.largest * 10)
+        return Refuse(hDlg, kFontSize,
+                      "Size must be between " + std::to_string(dialog.smallest) + " and " +
+                          std::to_string(dialog.largest) + " points.");
+
+    CHOOSEFONT& request = *dialog.request;
+    LOGFONT& logfont = *request.lpLogFont;
+    const std::string name = ListedText(families, family);
+    SetFace(logfont, name);
+    ApplyStyle(logfont, style);
+    logfont.lfHeight = HeightForTenths(tenths);
+    if (ShowsEffects(dialog)) {
+        logfont.lfStrikeOut = IsDlgButtonChecked(hDlg, kCheckStrikeout) ? 1 : 0;
+        logfont.lfUnderline = IsDlgButtonChecked(hDlg, kCheckUnderline) ? 1 : 0;
+        request.rgbColors = ChosenColour(hDlg, dialog);
+    }
+    request.iPointSize = static_cast<int16_t>(tenths);
+    const gdi::FontMatch& match = gdi::MatchFont(logfont);
+    request.nFontType = static_cast<UINT>(SCREEN_FONTTYPE | ((style & 1) ? BOLD_FONTTYPE : 0) |
+                                          ((style & 2) ? ITALIC_FONTTYPE : 0) | (style == 0 ? REGULAR_FONTTYPE : 0) |
+                                          (match.syntheticBold || match.syntheticItalic ? SIMULATED_FONTTYPE : 0));
+    EndDialog(hDlg, TRUE);
+}
+
+void AddStrings(HWND combo, const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// Selects the listed item that is the text, or puts the text into the edit box.
+void Show(HWND combo, const std::string& text)
+{
+    const int index = ListedIndex(combo, text);
+    if (index != CB_ERR) SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    else SetWindowText(combo, text.c_str());
+}
+
+void FillLists(HWND hDlg, const FontDialog& dialog, const std::vector<std::string>& families)
+{
+    AddStrings(GetDlgItem(hDlg, kFontFamily), families);
+    AddStrings(GetDlgItem(hDlg, kFontStyle), std::vector<std::string>(std::begin(kStyles), std::end(kStyles)));
+    std::vector<std::string> sizes;
+    for (int size : kSizes)
+        if (size >= dialog.smallest && size <= dialog.largest) sizes.push_back(std::to_string(size));
+    AddStrings(GetDlgItem(hDlg, kFontSize), sizes);
+    HWND colours = GetDlgItem(hDlg, kFontColour);
+    for (const NamedColour& colour : kColours)
+        SendMessage(colours, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(colour.name));
+}
+
+void HideEffects(HWND hDlg)
+{
+    const int effects[] = {kEffectsGroup, kCheckStrikeout, kCheckUnderline, kLabel4, kFontColour};
+    for (int id : effects)
+        ShowWindow(GetDlgItem(hDlg, id), SW_HIDE);
+}
+
+// The LOGFONT's face is shown as the family that fontconfig finds for it, so a face of
+// the platform's shows as the installed family that stands in for it.
+void StartFontDialog(HWND hDlg, FontDialog& dialog, const std::vector<std::string>& families)
+{
+    FontDialogs[hDlg] = &dialog;
+    FillLists(hDlg, dialog, families);
+    const LOGFONT& start = dialog.shown;
+    Show(GetDlgItem(hDlg, kFontFamily), gdi::MatchFont(start).family);
+    SendDlgItemMessage(hDlg, kFontStyle, CB_SETCURSEL, static_cast<WPARAM>(StyleOf(start)), 0);
+    Show(GetDlgItem(hDlg, kFontSize), std::to_string(PointsOf(start)));
+    if (ShowsEffects(dialog)) {
+        CheckDlgButton(hDlg, kCheckStrikeout, start.lfStrikeOut ? 1 : 0);
+        CheckDlgButton(hDlg, kCheckUnderline, start.lfUnderline ? 1 : 0);
+        SendDlgItemMessage(hDlg, kFontColour, CB_SETCURSEL, static_cast<WPARAM>(NearestColour(dialog.request->rgbColors)), 0);
+        ShowColourSwatches(hDlg, GetDlgItem(hDlg, kFontColour));
+    } else {
+        HideEffects(hDlg);
+    }
+    UpdateSample(hDlg, dialog);
+}
+
+bool ChangesTheSample(WORD id, WORD code)
+{
+    switch (id) {
+    case kFontFamily:
+    case kFontStyle:
+    case kFontSize: return code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
+    case kFontColour: return code == CBN_SELCHANGE;
+    case kCheckStrikeout:
+    case kCheckUnderline: return code == BN_CLICKED;
+    default: return false;
+    }
+}
+
+struct StartParameters {
+    FontDialog* dialog;
+    const std::vector<std::string>* families;
+};
+
+BOOL FontDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        const auto* start = reinterpret_cast<const StartParameters*>(lParam);
+        StartFontDialog(hDlg, *start->dialog, *start->families);
+        return TRUE;
+    }
+    auto it = FontDialogs.find(hDlg);
+    if (it == FontDialogs.end()) return FALSE;
+    FontDialog& dialog = *it->second;
+    switch (msg) {
+    case WM_COMMAND:
+        if (wParam == IDOK) Accept(hDlg, dialog);
+        else if (wParam == IDCANCEL) EndDialog(hDlg, FALSE);
+        else if (ChangesTheSample(wParam, HIWORD(lParam))) UpdateSample(hDlg, dialog);
+        return TRUE;
+    case WM_NCDESTROY: FontDialogs.erase(it); return FALSE;
+    default: return FALSE;
+    }
+}
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kSimpleCombo = kChild | WS_VSCROLL | WS_TABSTOP | CBS_SIMPLE | CBS_AUTOHSCROLL;
+
+const resources::DialogItemResource kFontItems[] = {
+    {kLabel1, "STATIC", "&Font:", kChild | SS_LEFT, 0, 6, 3, 40, 9},
+    {kFontFamily, "COMBOBOX", "", kSimpleCombo, 0, 6, 13, 94, 54},
+    {kLabel2, "STATIC", "Font St&yle:", kChild | SS_LEFT, 0, 108, 3, 44, 9},
+    {kFontStyle, "COMBOBOX", "", kSimpleCombo, 0, 108, 13, 64, 54},
+    {kLabel3, "STATIC", "&Size:", kChild | SS_LEFT, 0, 179, 3, 30, 9},
+    {kFontSize, "COMBOBOX", "", kSimpleCombo, 0, 179, 13, 32, 54},
+    {IDOK, "BUTTON", "OK", kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 218, 6, 40, 14},
+    {IDCANCEL, "BUTTON", "Cancel", kChild | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, 0, 218, 23, 40, 14},
+    {kEffectsGroup, "BUTTON", "Effects", kChild | WS_GROUP | BS_GROUPBOX, 0, 6, 72, 84, 64},
+    {kCheckStrikeout, "BUTTON", "Stri&keout", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 82, 49, 10},
+    {kCheckUnderline, "BUTTON", "&Underline", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 94, 51, 10},
+    {kLabel4, "STATIC", "&Color:", kChild | SS_LEFT, 0, 10, 110, 30, 9},
+    {kFontColour, "COMBOBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 10, 120, 74, 100},
+    {kSampleGroup, "BUTTON", "Sample", kChild | WS_GROUP | BS_GROUPBOX, 0, 98, 72, 160, 49},
+    {kFontSample, kFontSampleClass, "", kChild, 0, 104, 81, 149, 37},
+};
+
+const resources::DialogResource kFontTemplate = {
+    0, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 13, 54, 264, 142,
+    "Helv", 8, kFontItems, std::size(kFontItems)};
+
+}  // namespace
+}  // namespace platform::commdlg
+
+BOOL ChooseFont(CHOOSEFONT* lpcf)
+{
+    using namespace platform::commdlg;
+    ClearExtendedError();
+    if (!lpcf || !lpcf->lpLogFont) {
+        SetExtendedError(CDERR_INITIALIZATION);
+        return FALSE;
+    }
+    const std::vector<std::string> families = InstalledFontFamilies();
+    if (families.empty()) {
+        SetExtendedError(CFERR_NOFONTS);
+        return FALSE;
+    }
+    FontDialog dialog;
+    dialog.request = lpcf;
+    if (lpcf->Flags & CF_INITTOLOGFONTSTRUCT) dialog.shown = *lpcf->lpLogFont;
+    else dialog.shown.lfWeight = FW_NORMAL;
+    if ((lpcf->Flags & CF_LIMITSIZE) && lpcf->nSizeMin >= kSmallestSize && lpcf->nSizeMin <= lpcf->nSizeMax &&
+        lpcf->nSizeMax <= kLargestSize) {
+        dialog.smallest = lpcf->nSizeMin;
+        dialog.largest = lpcf->nSizeMax;
+    }
+    RegisterFontSampleClass();
+    StartParameters start{&dialog, &families};
+    const int result = platform::RunModalDialog(0, kFontTemplate, lpcf->hwndOwner, FontDialogProc,
+                                                reinterpret_cast<LPARAM>(&start));
+    if (result < 0) SetExtendedError(CDERR_DIALOGFAILURE);
+    return result > 0 ? TRUE : FALSE;
+}
