@@ -37,15 +37,42 @@ bool StepRange(int64_t start, int64_t delta, int64_t steps, int lo, int hi, int6
     return first <= last;
 }
 
-void Plot(Canvas& canvas, int x, int y, int width, uint32_t pixel)
+// The convex hull of a few points (Andrew's monotone chain), in order around it.
+std::vector<PointD> ConvexHull(std::vector<PointD> points)
 {
-    if (width <= 1) {
-        PutPixel(canvas, x, y, pixel);
-        return;
+    std::sort(points.begin(), points.end(), [](const PointD& a, const PointD& b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+    });
+    auto turn = [](const PointD& o, const PointD& a, const PointD& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<PointD> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
     }
-    int before = (width - 1) / 2;
-    PixelRect square = Intersect({x - before, y - before, x - before + width, y - before + width}, canvas.clip);
-    FillArea(canvas, square, pixel);
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
+// A wide pen sweeps its square from the first point to the last: the hull of the two squares.
+void StrokeWide(Canvas& canvas, const Stroke& stroke, int x0, int y0, int x1, int y1)
+{
+    double before = (stroke.width - 1) / 2, after = stroke.width - before;
+    std::vector<PointD> corners;
+    for (auto [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}})
+        for (auto [dx, dy] : {std::pair{-before, -before}, std::pair{after, -before}, std::pair{after, after},
+                              std::pair{-before, after}})
+            corners.push_back({x + dx, y + dy});
+    uint32_t pixel = stroke.pixel;
+    Stroke none;
+    none.style = PS_NULL;
+    DrawPolygon(canvas, ConvexHull(std::move(corners)), none, &pixel);
 }
 
 }  // namespace
@@ -100,64 +127,74 @@ void StrokeLine(Canvas& canvas, const Stroke& stroke, int x0, int y0, int x1, in
     int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
     int64_t steps = std::max(std::abs(dx), std::abs(dy));
     int64_t first = 0, last = includeEnd ? steps : steps - 1;
-    if (steps == 0) {
-        if (includeEnd) Plot(canvas, x0, y0, stroke.width, stroke.pixel);
+    if (last < 0) return;
+    auto pointAt = [&](int64_t i, int& x, int& y) {
+        x = static_cast<int>(x0 + (steps ? RoundDiv(dx * i, steps) : 0));
+        y = static_cast<int>(y0 + (steps ? RoundDiv(dy * i, steps) : 0));
+    };
+    if (stroke.width > 1) {
+        int xEnd, yEnd;
+        pointAt(last, xEnd, yEnd);
+        StrokeWide(canvas, stroke, x0, y0, xEnd, yEnd);
         return;
     }
     // Only the steps that can reach the clip are walked, so far-away end points cost nothing.
-    int margin = stroke.width;
     const PixelRect& c = canvas.clip;
-    if (!StepRange(x0, dx, steps, c.left - margin, c.right + margin, first, last)) return;
-    if (!StepRange(y0, dy, steps, c.top - margin, c.bottom + margin, first, last)) return;
+    if (!StepRange(x0, dx, steps, c.left, c.right, first, last)) return;
+    if (!StepRange(y0, dy, steps, c.top, c.bottom, first, last)) return;
     DashPattern pattern = PatternOf(stroke.style);
     int period = pattern.on + pattern.off;
     for (int64_t i = std::max<int64_t>(first, 0); i <= last; ++i) {
-        int x = static_cast<int>(x0 + RoundDiv(dx * i, steps));
-        int y = static_cast<int>(y0 + RoundDiv(dy * i, steps));
-        bool on = i % period < pattern.on;
-        if (on)
-            Plot(canvas, x, y, stroke.width, stroke.pixel);
+        int x, y;
+        pointAt(i, x, y);
+        if (i % period < pattern.on)
+            PutPixel(canvas, x, y, stroke.pixel);
         else if (stroke.fillGaps)
-            Plot(canvas, x, y, stroke.width, stroke.gapPixel);
+            PutPixel(canvas, x, y, stroke.gapPixel);
     }
 }
+
+namespace {
+
+// The pixels of each row whose centres lie inside an ellipse; from > to where none do.
+struct EllipseRows {
+    double cx, cy, ax, ay;
+    std::pair<int, int> Span(int y) const
+    {
+        if (ax <= 0 || ay <= 0) return {1, 0};
+        double v = (y + 0.5 - cy) / ay;
+        if (v * v > 1) return {1, 0};
+        double half = ax * std::sqrt(1 - v * v);
+        return {static_cast<int>(std::ceil(cx - half - 0.5)), static_cast<int>(std::floor(cx + half - 0.5))};
+    }
+};
+
+}  // namespace
 
 void DrawEllipse(Canvas& canvas, int left, int top, int right, int bottom, const Stroke& stroke, const uint32_t* fill)
 {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
-    if (right - left < 1 || bottom - top < 1) return;
     const PixelRect& c = canvas.clip;
-    int penWidth = stroke.style == PS_NULL ? 0 : stroke.width;
-    // Rows that can matter: the clip's, and enough around it to know the outline.
-    int rowFirst = std::max(top, c.top - penWidth), rowLast = std::min(bottom - 1, c.bottom - 1 + penWidth);
-    if (rowFirst > rowLast || c.Empty()) return;
+    if (right - left < 1 || bottom - top < 1 || c.Empty()) return;
     double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
     double ax = (double(right) - left) / 2, ay = (double(bottom) - top) / 2;
-    // The pixels of each row whose centres lie inside the ellipse.
-    std::vector<std::pair<int, int>> spans(size_t(rowLast - rowFirst + 1));
-    for (int y = rowFirst; y <= rowLast; ++y) {
-        double v = (y + 0.5 - cy) / ay;
-        double half = v * v <= 1 ? ax * std::sqrt(1 - v * v) : -1;
-        int from = static_cast<int>(std::ceil(cx - half - 0.5)), to = static_cast<int>(std::floor(cx + half - 0.5));
-        spans[size_t(y - rowFirst)] = half < 0 ? std::pair{1, 0} : std::pair{from, to};
-    }
-    auto inside = [&](int x, int y) {
-        if (y < rowFirst || y > rowLast) return false;
-        auto [from, to] = spans[size_t(y - rowFirst)];
-        return x >= from && x <= to;
-    };
-    for (int y = std::max(rowFirst, c.top); y <= std::min(rowLast, c.bottom - 1); ++y) {
-        auto [from, to] = spans[size_t(y - rowFirst)];
-        for (int x = std::max(from, c.left); x <= std::min(to, c.right - 1); ++x) {
-            bool edge = false;
-            for (int k = 1; k <= penWidth && !edge; ++k)
-                edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k) || !inside(x, y + k);
-            if (edge)
-                PutPixel(canvas, x, y, stroke.pixel);
-            else if (fill)
-                PutPixel(canvas, x, y, *fill);
+    // The outline is what lies inside the ellipse but not inside the one a pen's width within.
+    int pen = stroke.style == PS_NULL ? 0 : stroke.width;
+    EllipseRows outer{cx, cy, ax, ay}, inner{cx, cy, ax - pen, ay - pen};
+    for (int y = std::max(top, c.top); y < std::min(bottom, c.bottom); ++y) {
+        auto [from, to] = outer.Span(y);
+        from = std::max(from, c.left);
+        to = std::min(to, c.right - 1);
+        if (from > to) continue;
+        auto [innerFrom, innerTo] = pen ? inner.Span(y) : outer.Span(y);
+        if (innerFrom > innerTo) {
+            FillArea(canvas, {from, y, to + 1, y + 1}, stroke.pixel);
+            continue;
         }
+        FillArea(canvas, {from, y, std::min(innerFrom, to + 1), y + 1}, stroke.pixel);
+        FillArea(canvas, {std::max(innerTo + 1, from), y, to + 1, y + 1}, stroke.pixel);
+        if (fill) FillArea(canvas, {std::max(innerFrom, from), y, std::min(innerTo, to) + 1, y + 1}, *fill);
     }
 }
 

@@ -89,6 +89,21 @@ TEST(Drawing, LinesStopBeforeTheirEndPointAndFollowThePenStyle)
     SelectObject(canvas.dc, old);
     DeleteObject(red);
     DeleteObject(dotted);
+
+    // A wide pen sweeps a square of its width centred on each point of the line.
+    MemoryCanvas wide(7, 6);
+    HPEN thick = CreatePen(PS_SOLID, 3, kRed);
+    old = SelectObject(wide.dc, thick);
+    MoveTo(wide.dc, 1, 2);
+    LineTo(wide.dc, 5, 2);
+    EXPECT_EQ(wide.Map(kRed), ".......\n"
+                              "######.\n"
+                              "######.\n"
+                              "######.\n"
+                              ".......\n"
+                              ".......\n");
+    SelectObject(wide.dc, old);
+    DeleteObject(thick);
 }
 
 TEST(Drawing, FocusRectangleIsDottedAndDrawingItTwiceRemovesIt)
