@@ -32,8 +32,8 @@ const int kAverageWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 
                                  56, 17, 4,  49, 56, 71, 31, 10, 18, 3,  18, 2, 166};
 
 constexpr double kDefaultCellHeight = 16;
-// Far beyond any text on a screen; keeps a glyph's bitmap within reason.
-constexpr double kMaxEm = 1024;
+// Half a tall screen; keeps the glyph cache of an absurd height (a damaged setting) small.
+constexpr double kMaxEm = 512;
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 

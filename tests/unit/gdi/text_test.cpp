@@ -140,6 +140,16 @@ TEST(Fonts, NegativeHeightIsTheCharacterHeightAndPositiveTheCell)
     }
     SelectedFont zero(canvas.dc, Describe("Arial", 0));
     EXPECT_EQ(zero.Metrics().tmHeight, 16);
+
+    // A damaged setting may ask for any height; the font stays within a screen's size.
+    for (int absurd : {-32768, 32767}) {
+        SelectedFont huge(canvas.dc, Describe("Arial", absurd));
+        ASSERT_NE(huge.Handle(), 0);
+        int height = huge.Metrics().tmHeight;
+        EXPECT_GT(height, 100);
+        EXPECT_LT(height, 1000);
+        EXPECT_EQ(Measure(canvas.dc, "Big", 0, 30000, DT_SINGLELINE).height, height);
+    }
 }
 
 TEST(Fonts, StyleRequestsAreReportedAndBoldIsWider)
