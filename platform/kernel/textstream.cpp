@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,9 @@
 
 namespace crt {
 
+// The word-at-a-time scans below read the first byte in memory as the lowest of a word.
+static_assert(std::endian::native == std::endian::little);
+
 struct FILE {
     static constexpr size_t BufferSize = 64 * 1024;
     static constexpr char EndOfText = 0x1A;
@@ -22,8 +26,9 @@ struct FILE {
     bool atEnd = false;    // the file or a 0x1A ended the stream
     bool failed = false;   // a read error
     bool endSeen = false;  // feof: a read ran into the end
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(BufferSize);
+    std::unique_ptr<char[]> buffer{new (std::nothrow) char[BufferSize]};
     size_t start = 0, end = 0;   // unread bytes are buffer[start, end)
+    size_t stop = 0;             // a text stream's first 0x1A in them, or end
 
     // Reads more after the unread bytes, which move to the front first. False when no
     // byte came (end of file or an error).
@@ -39,12 +44,110 @@ struct FILE {
             if (n < 0) failed = true;
             if (n <= 0) {
                 atEnd = !failed;
+                stop = end;
                 return false;
             }
             end += static_cast<size_t>(n);
+            const void* endOfText = text ? std::memchr(buffer.get(), EndOfText, end) : nullptr;
+            stop = endOfText ? static_cast<const char*>(endOfText) - buffer.get() : end;
             return true;
         }
     }
+
+    struct Copied {
+        size_t bytes = 0;
+        bool lineEnded = false;
+    };
+
+    // Copies text from the unread bytes up to the first 0x1A, folding CR LF into LF. Stops
+    // after a line feed when stopAtNewline, and before a CR that is the last byte read so
+    // far, since what follows it is still in the file.
+    Copied CopyText(char* out, size_t room, bool stopAtNewline)
+    {
+        const char* in = buffer.get();
+        const bool moreToCome = stop == end && !atEnd && !failed;
+        size_t i = start, o = 0;
+        bool lineEnded = false;
+        if (!stopAtNewline) {
+            // Bulk reads: eight bytes at a time with no branch on where the lines end, so
+            // that the line lengths of the text cost no mispredictions.
+            while (i + 9 <= stop && o + 8 <= room) {
+                uint64_t word, next;
+                std::memcpy(&word, in + i, 8);
+                std::memcpy(&next, in + i + 1, 8);
+                const uint64_t dropped = Equal(word, '\r') & Equal(next, '\n');
+                if (dropped & (dropped - 1)) {
+                    // More than one CR LF in these eight bytes: fold the first and go on after it.
+                    const size_t cr = FirstMarked(dropped);
+                    std::memcpy(out + o, &word, 8);
+                    out[o + cr] = '\n';
+                    o += cr + 1;
+                    i += cr + 2;
+                    continue;
+                }
+                const uint64_t below = (dropped >> 7) - 1;   // the bytes before a CR, or all
+                const uint64_t folded = (word & below) | ((word >> 8) & ~below);
+                std::memcpy(out + o, &folded, 8);
+                o += 8 - (dropped != 0);
+                i += 8;
+            }
+        }
+        while (o < room && i < stop) {
+            if (i + 8 <= stop && o + 8 <= room) {
+                // Eight bytes at a time up to the first one that needs a look.
+                uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                const uint64_t marked = Marked(word, '\r') | (stopAtNewline ? Marked(word, '\n') : 0);
+                std::memcpy(out + o, &word, 8);
+                const size_t plain = marked ? FirstMarked(marked) : 8;
+                i += plain;
+                o += plain;
+                if (plain == 8) continue;
+            } else if (in[i] != '\r' && !(stopAtNewline && in[i] == '\n')) {
+                out[o++] = in[i++];
+                continue;
+            }
+            if (in[i] == '\n') {
+                out[o++] = '\n';
+                ++i;
+                lineEnded = true;
+                break;
+            }
+            if (i + 1 == stop && moreToCome) break;
+            if (i + 1 < stop && in[i + 1] == '\n') {
+                out[o++] = '\n';
+                i += 2;
+                if (stopAtNewline) {
+                    lineEnded = true;
+                    break;
+                }
+                continue;
+            }
+            out[o++] = '\r';
+            ++i;
+        }
+        start = i;
+        return {o, lineEnded};
+    }
+
+    // The high bit of every byte of word that equals byte.
+    static uint64_t Equal(uint64_t word, unsigned char byte)
+    {
+        constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t x = word ^ (0x0101010101010101ull * byte);
+        return ~(((x & lows) + lows) | x | lows);
+    }
+
+    // Like Equal, but exact only up to the first such byte: enough to find that one.
+    static uint64_t Marked(uint64_t word, unsigned char byte)
+    {
+        constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const uint64_t x = word ^ (ones * byte);
+        return (x - ones) & ~x & highs;
+    }
+
+    // Index, in memory order, of the first byte marked.
+    static size_t FirstMarked(uint64_t marked) { return static_cast<size_t>(std::countr_zero(marked)) / 8; }
 
     // Copies up to limit bytes of the stream to out, through the first '\n' when
     // stopAtNewline. In a text stream CR LF reads as LF and 0x1A ends the stream.
@@ -56,45 +159,28 @@ struct FILE {
                 endSeen = !failed;
                 break;
             }
-            const char* from = buffer.get() + start;
-            const size_t available = std::min(end - start, limit - done);
-            size_t run = 0;
-            if (text) {
-                while (run < available && from[run] != '\r' && from[run] != EndOfText && !(stopAtNewline && from[run] == '\n'))
-                    ++run;
-            } else if (stopAtNewline) {
-                const void* newline = std::memchr(from, '\n', available);
-                run = newline ? static_cast<const char*>(newline) - from : available;
-            } else {
-                run = available;
-            }
-            std::memcpy(out + done, from, run);
-            done += run;
-            start += run;
-            if (run == available) continue;
-
-            const char c = buffer[start];
-            if (c == '\n') {
-                out[done++] = '\n';
-                ++start;
-                break;
-            }
-            if (c == EndOfText) {
+            if (start == stop) {
                 // Nothing behind the end-of-text byte is ever read.
                 atEnd = endSeen = true;
-                start = end;
+                start = end = stop = 0;
                 break;
             }
-            // A CR: its fate depends on the next byte, which may still be in the file.
-            if (start + 1 == end) Fill();
-            if (start + 1 < end && buffer[start + 1] == '\n') {
-                out[done++] = '\n';
-                start += 2;
-                if (stopAtNewline) break;
-            } else {
-                out[done++] = '\r';
-                ++start;
+            if (!text) {
+                const char* from = buffer.get() + start;
+                const size_t available = std::min(end - start, limit - done);
+                const void* newline = stopAtNewline ? std::memchr(from, '\n', available) : nullptr;
+                const size_t run = newline ? static_cast<const char*>(newline) - from + 1 : available;
+                std::memcpy(out + done, from, run);
+                done += run;
+                start += run;
+                if (newline) break;
+                continue;
             }
+            const Copied copied = CopyText(out + done, limit - done, stopAtNewline);
+            done += copied.bytes;
+            if (copied.lineEnded) break;
+            // A CR waits for the byte after it, or for the end of the file.
+            if (copied.bytes == 0) Fill();
         }
         return done;
     }
@@ -108,7 +194,8 @@ FILE* fopen(const char* name, const char* mode)
     const int fd = platform::OpenRegularFile(name, O_RDONLY);
     if (fd < 0) return nullptr;
     auto stream = new (std::nothrow) FILE;
-    if (!stream) {
+    if (!stream || !stream->buffer) {
+        delete stream;
         close(fd);
         return nullptr;
     }

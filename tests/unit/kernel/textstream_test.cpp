@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,42 @@ TEST_F(TextStream, TextModeFoldsCrLfAndStopsAtControlZ)
             EXPECT_EQ(ReadAll(c.bytes, "r", chunk), c.text) << chunk;
             EXPECT_EQ(ReadAll(c.bytes, "rb", chunk), c.binary) << chunk;
         }
+    }
+}
+
+// The rule itself, for comparison: CR LF reads as LF, and nothing from 0x1A on is read.
+std::string AsText(const std::string& bytes)
+{
+    std::string text;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != '\x1A'; ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+    return text;
+}
+
+// Where two long texts first differ; gtest's own diff of long strings takes too long.
+size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+TEST_F(TextStream, AnyMixOfLineEndsReadsByTheRuleWhateverTheReadSizes)
+{
+    std::mt19937 random(7);
+    const char alphabet[] = {'\r', '\n', '\r', '\n', 'a', 'b', ' ', '\x01'};
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes;
+        const size_t length = random() % 200000;
+        for (size_t i = 0; i < length; ++i) bytes += alphabet[random() % sizeof alphabet];
+        if (round % 4 == 3) bytes.insert(random() % (bytes.size() + 1), "\x1A");
+        const std::string expected = AsText(bytes);
+        for (size_t chunk : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{4096}, size_t{100000}}) {
+            const std::string got = ReadAll(bytes, "r", chunk);
+            EXPECT_TRUE(got == expected) << "round " << round << ", reads of " << chunk << ": " << got.size() << " bytes for "
+                                         << expected.size() << ", first difference at " << FirstDifference(got, expected);
+        }
+        std::string joined;
+        for (const std::string& piece : Lines(bytes, 255)) joined += piece;
+        EXPECT_TRUE(joined == expected) << "round " << round << ", first difference at " << FirstDifference(joined, expected);
     }
 }
 
