@@ -60,9 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int keyBytes = GetPrivateProfileString(section.c_str(), nullptr, "", keys.data(), big, file);
         Check(keyBytes >= 0 && keyBytes < big && keys[keyBytes] == '\0', "key list not ended");
         for (const std::string& key : SplitList(keys, keyBytes)) {
-            const int n = GetPrivateProfileString(section.c_str(), key.c_str(), "\x01missing", value.data(), big, file);
+            // A missing key would give each default; a value can equal at most one of them.
+            std::vector<char> other(static_cast<size_t>(big));
+            GetPrivateProfileString(section.c_str(), key.c_str(), "\x01one", other.data(), big, file);
+            const int n = GetPrivateProfileString(section.c_str(), key.c_str(), "\x01two", value.data(), big, file);
             Check(n == static_cast<int>(std::strlen(value.data())), "count differs from the text copied");
-            Check(std::strcmp(value.data(), "\x01missing") != 0, "a listed key is not found");
+            Check(std::strcmp(value.data(), other.data()) == 0, "a listed key is not found");
             // Any smaller buffer gets the same text cut, with its zero.
             const int small = 1 + (size ? data[0] % 8 : 0);
             char cut[9];
