@@ -68,6 +68,7 @@ inline const resources::ModuleResources TestModule = {"DLGTEST", nullptr, 0, Tes
 // What the dialog procedure saw, and how it answers WM_INITDIALOG.
 struct Record {
     std::vector<WORD> commands;      // WM_COMMAND ids in order
+    std::vector<WPARAM> sysCommands; // WM_SYSCOMMAND commands in order
     LPARAM initParam = 0;
     HWND initFocusCandidate = 0;
     BOOL initResult = TRUE;
@@ -91,6 +92,9 @@ inline BOOL TESTDIALOGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         if (Seen.focusOnInit) SetFocus(GetDlgItem(hDlg, Seen.focusOnInit));
         if (Seen.endOnInit) EndDialog(hDlg, Seen.endOnInit);
         return Seen.initResult;
+    case WM_SYSCOMMAND:
+        Seen.sysCommands.push_back(wParam);
+        return FALSE;
     case WM_COMMAND:
         // Notifications of the edit boxes are not commands of the dialog.
         if (HIWORD(lParam) != BN_CLICKED) return FALSE;
