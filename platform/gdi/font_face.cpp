@@ -93,8 +93,8 @@ std::shared_ptr<FontInstance> FontInstance::Blank()
         tm.tmDigitizedAspectX = 96;
         tm.tmDigitizedAspectY = 96;
         instance->face_ = "System";
-        instance->underlineTop = 14;
-        instance->strikeTop = 9;
+        instance->underline_.top = 14;
+        instance->strikeOut_.top = 9;
         return instance;
     }();
     return blank;
@@ -174,15 +174,16 @@ bool FontInstance::Load(const LOGFONT& logfont)
     // Underline below the baseline and strike-out through the lower-case letters, from
     // the font's own values where it has them.
     double scale = em / upem;
-    underlineHeight = std::max(1, Round(face->underline_thickness * scale));
-    underlineTop = ascent + std::max(1, Round(-face->underline_position * scale) - underlineHeight / 2);
-    if (underlineTop + underlineHeight > tm.tmHeight) underlineTop = std::max(0, tm.tmHeight - underlineHeight);
+    underline_.height = std::max(1, Round(face->underline_thickness * scale));
+    underline_.top = ascent + std::max(1, Round(-face->underline_position * scale) - underline_.height / 2);
+    if (underline_.top + underline_.height > tm.tmHeight)
+        underline_.top = std::max(0, tm.tmHeight - underline_.height);
     if (os2 && os2->version != 0xFFFF && os2->yStrikeoutSize > 0) {
-        strikeHeight = std::max(1, Round(os2->yStrikeoutSize * scale));
-        strikeTop = ascent - Round(os2->yStrikeoutPosition * scale);
+        strikeOut_.height = std::max(1, Round(os2->yStrikeoutSize * scale));
+        strikeOut_.top = ascent - Round(os2->yStrikeoutPosition * scale);
     } else {
-        strikeHeight = underlineHeight;
-        strikeTop = ascent - Round(em * 0.26);
+        strikeOut_.height = underline_.height;
+        strikeOut_.top = ascent - Round(em * 0.26);
     }
     return true;
 }

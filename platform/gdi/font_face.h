@@ -35,9 +35,12 @@ public:
     const Glyph& GlyphOf(uint8_t byte);
     int Advance(uint8_t byte) { return GlyphOf(byte).advance; }
 
-    // Underline and strike-out bands, in pixels below the cell's top.
-    int underlineTop = 0, underlineHeight = 1;
-    int strikeTop = 0, strikeHeight = 1;
+    // Underline and strike-out: bands of rows, counted from the cell's top.
+    struct Band {
+        int top = 0, height = 1;
+    };
+    Band Underline() const { return underline_; }
+    Band StrikeOut() const { return strikeOut_; }
 
 private:
     struct FreeTypeFace;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<FreeTypeFace> ft_;
     TEXTMETRIC metrics_{};
     std::string face_;
+    Band underline_, strikeOut_;
     std::array<std::unique_ptr<Glyph>, 256> glyphs_;
 };
 

@@ -65,17 +65,19 @@ public:
                     BlendMask(canvas, x + pen + glyph.left, baseline - glyph.top, glyph.width, glyph.height,
                               glyph.coverage.data(), glyph.width, pixel, limit);
             }
-            if (chars[i].mnemonic) Band(canvas, x + pen, advance, y + font_.underlineTop, font_.underlineHeight, pixel, limit);
+            if (chars[i].mnemonic) Band(canvas, x + pen, advance, y, font_.Underline(), pixel, limit);
             pen += advance;
         }
-        if (tm.tmUnderlined) Band(canvas, x, width, y + font_.underlineTop, font_.underlineHeight, pixel, limit);
-        if (tm.tmStruckOut) Band(canvas, x, width, y + font_.strikeTop, font_.strikeHeight, pixel, limit);
+        if (tm.tmUnderlined) Band(canvas, x, width, y, font_.Underline(), pixel, limit);
+        if (tm.tmStruckOut) Band(canvas, x, width, y, font_.StrikeOut(), pixel, limit);
     }
 
 private:
-    static void Band(Canvas& canvas, int x, int width, int y, int height, uint32_t pixel, const PixelRect& limit)
+    // A band of the font across [x, x + width) of the cell whose top is y.
+    static void Band(Canvas& canvas, int x, int width, int y, FontInstance::Band band, uint32_t pixel,
+                     const PixelRect& limit)
     {
-        FillArea(canvas, Intersect({x, y, x + width, y + height}, limit), pixel);
+        FillArea(canvas, Intersect({x, y + band.top, x + width, y + band.top + band.height}, limit), pixel);
     }
 
     FontInstance& font_;
