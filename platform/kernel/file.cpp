@@ -76,27 +76,16 @@ WORD ErrorCodeOf(int error)
     }
 }
 
-std::string CurrentDirectory()
-{
-    std::string buffer(4096, '\0');
-    if (!getcwd(buffer.data(), buffer.size())) return ".";
-    buffer.resize(std::strlen(buffer.c_str()));
-    return buffer;
-}
-
-std::string Join(const std::string& directory, const std::string& name)
-{
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 // Where the platform looks for a name without a directory, in its order.
 std::vector<std::string> Candidates(const std::string& name, bool search)
 {
+    using platform::JoinPath;
     if (name[0] == '/') return {name};
-    if (!search || !platform::IsBareFileName(name)) return {Join(CurrentDirectory(), name)};
-    std::vector<std::string> candidates = {Join(CurrentDirectory(), name), Join(platform::WindowsDirectoryPath(), name)};
+    const std::string here = JoinPath(platform::CurrentDirectory(), name);
+    if (!search || !platform::IsBareFileName(name)) return {here};
+    std::vector<std::string> candidates = {here, JoinPath(platform::WindowsDirectoryPath(), name)};
     if (const std::string programDirectory = platform::ExecutableDirectory(); !programDirectory.empty())
-        candidates.push_back(Join(programDirectory, name));
+        candidates.push_back(JoinPath(programDirectory, name));
     return candidates;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/posix_file.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,10 +68,7 @@ std::string FollowSymlinks(const std::string& path)
         if (n < 0 || static_cast<size_t>(n) >= target.size()) return current;
         target.resize(static_cast<size_t>(n));
         if (target.empty()) return current;
-        if (target[0] != '/') {
-            const std::string directory = DirectoryOf(current);
-            target = (directory == "/" ? "/" : directory + "/") + target;
-        }
+        if (target[0] != '/') target = JoinPath(DirectoryOf(current), target);
         current = target;
     }
     return current;
@@ -81,6 +79,21 @@ std::string DirectoryOf(const std::string& path)
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name)
+{
+    std::string base = directory;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base == "/" ? base + name : base + "/" + name;
+}
+
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    if (!getcwd(buffer.data(), buffer.size())) return "/";
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
 }
 
 bool IsBareFileName(std::string_view name)

@@ -22,6 +22,8 @@ bool WriteAll(int fd, std::string_view bytes);
 std::string FollowSymlinks(const std::string& path);
 
 std::string DirectoryOf(const std::string& path);   // "." for a bare name
+std::string JoinPath(const std::string& directory, const std::string& name);   // one '/' between
+std::string CurrentDirectory();                     // "/" if it cannot be found
 bool IsBareFileName(std::string_view name);         // no directory part
 
 }  // namespace platform

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -34,7 +33,7 @@ std::string_view Trimmed(LPCSTR s)
 std::optional<std::string> ProfilePath(LPCSTR fileName)
 {
     if (!fileName || !*fileName) return std::nullopt;
-    if (platform::IsBareFileName(fileName)) return platform::WindowsDirectoryPath() + "/" + fileName;
+    if (platform::IsBareFileName(fileName)) return platform::JoinPath(platform::WindowsDirectoryPath(), fileName);
     return std::string(fileName);
 }
 

@@ -27,20 +27,6 @@ std::string WithoutTrailingSlashes(std::string path)
     return path;
 }
 
-std::string Join(const std::string& directory, const char* name)
-{
-    const std::string base = WithoutTrailingSlashes(directory);
-    return base == "/" ? base + name : base + "/" + name;
-}
-
-std::string CurrentDirectory()
-{
-    std::string buffer(4096, '\0');
-    if (!getcwd(buffer.data(), buffer.size())) return "/";
-    buffer.resize(std::strlen(buffer.c_str()));
-    return buffer;
-}
-
 std::string HomeDirectory()
 {
     const char* home = std::getenv("HOME");
@@ -54,12 +40,12 @@ std::string ChooseDirectory()
 {
     if (const char* explicitDir = std::getenv("QUORAVEL_WINDIR"); explicitDir && *explicitDir) {
         const std::string path = explicitDir;
-        return WithoutTrailingSlashes(path[0] == '/' ? path : Join(CurrentDirectory(), path.c_str()));
+        return WithoutTrailingSlashes(path[0] == '/' ? path : JoinPath(CurrentDirectory(), path));
     }
     // Relative values of XDG_CONFIG_HOME are to be ignored, says the base-directory convention.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-        return Join(config, "quoravel");
-    return Join(HomeDirectory(), ".config/quoravel");
+        return JoinPath(config, "quoravel");
+    return JoinPath(HomeDirectory(), ".config/quoravel");
 }
 
 // Like mkdir -p; only directories this creates get mode 0700.
@@ -117,10 +103,10 @@ std::vector<std::string> BundledFileDirectories()
 void SeedBundledFiles(const std::string& directory, const std::vector<std::string>& sources)
 {
     for (const char* name : BundledFiles) {
-        const std::string destination = directory + "/" + name;
+        const std::string destination = JoinPath(directory, name);
         if (Exists(destination)) continue;
         for (const std::string& source : sources) {
-            const std::string candidate = source + "/" + name;
+            const std::string candidate = JoinPath(source, name);
             if (!IsRegularFile(candidate)) continue;
             CopyIfMissing(candidate, destination);
             break;
