@@ -13,16 +13,16 @@ constexpr std::string_view LineEnd = "\r\n";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s)
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
-
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-}  // namespace
 
 IniDocument::IniDocument(std::string_view bytes)
 {
@@ -52,17 +52,17 @@ std::string IniDocument::Bytes() const
 IniDocument::Meaning IniDocument::Parse(const std::string& text)
 {
     // A zero byte ends what a line says; the rest of the line is kept but means nothing.
-    const std::string_view said = Trim(std::string_view(text.c_str()));
+    const std::string_view said = TrimBlanks(std::string_view(text.c_str()));
     if (said.empty()) return {};
     if (said.front() == ';') return {Kind::Comment, {}, {}};
     if (said.front() == '[') {
         const size_t close = said.find(']');
         if (close == std::string_view::npos) return {};
-        return {Kind::Section, Trim(said.substr(1, close - 1)), {}};
+        return {Kind::Section, TrimBlanks(said.substr(1, close - 1)), {}};
     }
     const size_t equals = said.find('=');
     if (equals == std::string_view::npos) return {};
-    return {Kind::Key, Trim(said.substr(0, equals)), Trim(said.substr(equals + 1))};
+    return {Kind::Key, TrimBlanks(said.substr(0, equals)), TrimBlanks(said.substr(equals + 1))};
 }
 
 std::optional<size_t> IniDocument::FindSection(std::string_view section) const
@@ -133,7 +133,7 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
         // A new section goes at the end, after a blank line unless one is there already.
         if (!lines_.empty()) {
             EndLine(lines_.size() - 1);
-            if (!Trim(lines_.back().text).empty()) lines_.push_back({"", std::string(LineEnd)});
+            if (!TrimBlanks(lines_.back().text).empty()) lines_.push_back({"", std::string(LineEnd)});
         }
         lines_.push_back({"[" + std::string(section) + "]", std::string(LineEnd)});
         lines_.push_back({std::string(key) + "=" + std::string(value), std::string(LineEnd)});
@@ -189,13 +189,13 @@ bool IniDocument::RemoveSection(std::string_view section)
 
 bool IniDocument::CanNameSection(std::string_view section)
 {
-    return !HasLineBreak(section) && section.find(']') == std::string_view::npos && section == Trim(section);
+    return !HasLineBreak(section) && section.find(']') == std::string_view::npos && section == TrimBlanks(section);
 }
 
 bool IniDocument::CanNameKey(std::string_view key)
 {
     return !key.empty() && !HasLineBreak(key) && key.find('=') == std::string_view::npos && key.front() != ';' &&
-           key.front() != '[' && key == Trim(key);
+           key.front() != '[' && key == TrimBlanks(key);
 }
 
 bool IniDocument::CanHoldValue(std::string_view value)

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+std::string_view TrimBlanks(std::string_view s);   // spaces and tabs at both ends
+
 class IniDocument {
 public:
     explicit IniDocument(std::string_view bytes = {});

@@ -20,14 +20,7 @@
 namespace {
 
 using platform::IniDocument;
-
-std::string_view Trimmed(LPCSTR s)
-{
-    std::string_view v(s);
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-    return v;
-}
+using platform::TrimBlanks;
 
 // A bare name lives in the Windows directory; a name with a directory is used as given.
 std::optional<std::string> ProfilePath(LPCSTR fileName)
@@ -118,7 +111,7 @@ public:
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
-    bool ok() const { return fd_.get() >= 0; }
+    bool ok() const { return created_; }
     int fd() const { return fd_.get(); }
     bool CloseAndRenameTo(const std::string& target)
     {
@@ -186,15 +179,15 @@ int GetPrivateProfileString(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpDefault, LP
     if (!lpReturned || nSize <= 0) return 0;
     const IniDocument document = ReadProfile(lpFileName);
     if (!lpSection) return CopyNameList(document.Sections(), lpReturned, nSize);
-    if (!lpKey) return CopyNameList(document.Keys(Trimmed(lpSection)), lpReturned, nSize);
-    const auto value = document.Value(Trimmed(lpSection), Trimmed(lpKey));
+    if (!lpKey) return CopyNameList(document.Keys(TrimBlanks(lpSection)), lpReturned, nSize);
+    const auto value = document.Value(TrimBlanks(lpSection), TrimBlanks(lpKey));
     return CopyText(value ? std::string_view(*value) : std::string_view(lpDefault ? lpDefault : ""), lpReturned, nSize);
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpSection, LPCSTR lpKey, int nDefault, LPCSTR lpFileName)
 {
     if (!lpSection || !lpKey) return static_cast<UINT>(nDefault);
-    const auto value = ReadProfile(lpFileName).Value(Trimmed(lpSection), Trimmed(lpKey));
+    const auto value = ReadProfile(lpFileName).Value(TrimBlanks(lpSection), TrimBlanks(lpKey));
     return value ? ParseProfileInt(*value) : static_cast<UINT>(nDefault);
 }
 
@@ -203,13 +196,13 @@ BOOL WritePrivateProfileString(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpString, 
     if (!lpSection) return FALSE;
     const auto path = ProfilePath(lpFileName);
     if (!path) return FALSE;
-    const std::string_view section = Trimmed(lpSection);
+    const std::string_view section = TrimBlanks(lpSection);
     if (!IniDocument::CanNameSection(section)) return FALSE;
     if (!lpKey) return UpdateProfile(*path, [&](IniDocument& d) { return d.RemoveSection(section); });
 
     // A name or value that would read back as something else, or break the file into
     // other lines, is refused rather than written.
-    const std::string_view key = Trimmed(lpKey);
+    const std::string_view key = TrimBlanks(lpKey);
     if (!IniDocument::CanNameKey(key)) return FALSE;
     if (!lpString) return UpdateProfile(*path, [&](IniDocument& d) { return d.RemoveKey(section, key); });
     if (!IniDocument::CanHoldValue(lpString)) return FALSE;
