@@ -91,10 +91,17 @@ protected:
         return items;
     }
 
+    // Focuses the control, selects all its text and types over it (or deletes it).
     static void TypeInto(int id, const std::string& text)
     {
-        SendMessage(GetActiveWindow(), WM_NEXTDLGCTL, Item(id), TRUE);
-        headless::TypeText(text);
+        HWND control = Item(id);
+        SendMessage(GetActiveWindow(), WM_NEXTDLGCTL, control, TRUE);
+        char name[16] = {};
+        GetClassName(control, name, sizeof name);
+        if (lstrcmpi(name, "COMBOBOX") == 0) SendMessage(control, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+        else SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+        if (text.empty()) headless::PressKey(VK_DELETE);
+        else headless::TypeText(text);
     }
 
     static void ClickOn(HWND hwnd)
