@@ -55,6 +55,18 @@ protected:
         return path;
     }
 
+    // A plain top-level window to own the dialog.
+    static HWND MakeOwner()
+    {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "CommDlgTestOwner";
+        RegisterClass(&wc);
+        HWND owner = CreateWindow(wc.lpszClassName, "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+        EXPECT_NE(owner, 0);
+        return owner;
+    }
+
     void Then(std::function<void()> step) { Script.push_back(std::move(step)); }
 
     // Runs the call while the script plays; every step must have been played.

@@ -312,7 +312,7 @@ TEST_F(FontDialogTest, WithoutEffectsOnlyTheFontIsOfferedAndWritten)
 
 TEST_F(FontDialogTest, IsOwnedByTheCaller)
 {
-    HWND owner = CreateWindow("STATIC", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    HWND owner = MakeOwner();
     CHOOSEFONT cf = Request();
     cf.hwndOwner = owner;
     Then([owner] {

@@ -252,7 +252,7 @@ TEST_F(OpenDialogTest, AnotherFileTypeListsItsFilesAndIsReported)
 
 TEST_F(OpenDialogTest, IsOwnedByTheCallerAndTitledByIt)
 {
-    HWND owner = CreateWindow("STATIC", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+    HWND owner = MakeOwner();
     OPENFILENAME ofn = Request();
     ofn.hwndOwner = owner;
     ofn.lpstrTitle = "Find Cookies";
