@@ -185,6 +185,52 @@ TEST_F(DialogTest, TimerTicksReachAnotherWindowWhileTheDialogIsUp)
     EXPECT_EQ(OwnerTicks, 5);
 }
 
+constexpr UINT kAskAnswer = WM_USER + 50;
+
+// Answers kAskAnswer through DWL_MSGRESULT, and WM_CTLCOLOR with its own brush.
+BOOL ANSWERINGPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: CurrentDialog = hDlg; return TRUE;
+    case kAskAnswer: SetWindowLong(hDlg, DWL_MSGRESULT, 1234); return TRUE;
+    case WM_CTLCOLOR:
+        if (HIWORD(lParam) == CTLCOLOR_DLG) return static_cast<BOOL>(GetStockObject(BLACK_BRUSH));
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+TEST_F(DialogTest, AProcedureAnswersThroughDwlMsgResultAndColoursTheBackground)
+{
+    LRESULT answer = 0, unanswered = 1;
+    uint32_t background = 0;
+    Then([&] {
+        answer = SendMessage(CurrentDialog, kAskAnswer, 0, 0);
+        unanswered = SendMessage(CurrentDialog, kAskAnswer + 1, 0, 0);
+        RECT r;
+        GetWindowRect(Item(IDOK), &r);
+        background = headless::ScreenPixel(r.left - 2, r.top - 2);
+        EndDialog(CurrentDialog, 0);
+    });
+    RunModal([&] { return DialogBox(Module, MAKEINTRESOURCE(FormDialog), 0, ANSWERINGPROC); });
+    EXPECT_EQ(answer, 1234);
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_EQ(background, 0x000000u) << "WM_CTLCOLOR with CTLCOLOR_DLG gives the dialog's background";
+}
+
+TEST_F(DialogTest, TheDialogBackgroundIsWhite)
+{
+    uint32_t background = 0;
+    Then([&] {
+        RECT r;
+        GetWindowRect(Item(IDOK), &r);
+        background = headless::ScreenPixel(r.left - 2, r.top - 2);
+    });
+    ThenEnd();
+    Run(FormDialog);
+    EXPECT_EQ(background, 0xFFFFFFu);
+}
+
 TEST_F(DialogTest, NothingIsLeftBehindWhenTheDialogEnds)
 {
     const size_t windows = platform_testing::LiveWindows();
