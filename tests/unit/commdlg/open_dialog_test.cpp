@@ -63,7 +63,7 @@ protected:
     // A typed name that is refused: the box, its text and caption; Enter closes it.
     void ExpectRefusal(const std::string& text)
     {
-        Then([this, text] {
+        Then([text] {
             HWND box = Active();
             EXPECT_EQ(Text(box), "Open");
             EXPECT_EQ(Text(GetDlgItem(box, -1)), text);
