@@ -34,7 +34,8 @@ LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam)
 
 LPSTR PlaceHelpFileName(LPSTR helpPath, int n)
 {
-    for (int p = n - 1; p > 0; p--) {
+    // A full path here starts with its separator, so the first character counts too.
+    for (int p = n - 1; p >= 0; p--) {
         if (helpPath[p] == PATH_SEPARATOR) {
             helpPath[p + 1] = 0;
             n = p;

@@ -21,10 +21,11 @@ struct Box {
 // Where anything but black shows on the screen.
 Box LitBox()
 {
+    const platform::Surface& screen = headless::Screen();
     Box box;
-    for (int y = 0; y < ProgramTest::ScreenHeight; y++)
-        for (int x = 0; x < ProgramTest::ScreenWidth; x++)
-            if (headless::ScreenPixel(x, y) != 0) {
+    for (int y = 0; y < screen.height; y++)
+        for (int x = 0; x < screen.width; x++)
+            if (screen.Row(y)[x] != 0) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
@@ -36,9 +37,9 @@ Box LitBox()
 // Every lit pixel has only the green component: text in pure green, antialiased on black.
 bool OnlyGreenOnBlack()
 {
-    for (int y = 0; y < ProgramTest::ScreenHeight; y++)
-        for (int x = 0; x < ProgramTest::ScreenWidth; x++)
-            if ((headless::ScreenPixel(x, y) & 0xFF00FF) != 0) return false;
+    const platform::Surface& screen = headless::Screen();
+    for (uint32_t pixel : screen.pixels)
+        if ((pixel & 0xFF00FF) != 0) return false;
     return true;
 }
 
@@ -75,9 +76,10 @@ TEST_F(SaverWindowTest, CookieIsDrawnInItsColourOnBlackAndMovesOnePixelPerTickDi
 {
     Box first, second;
     POINT before = {};
+    // The tick run at creation counts, but its copy is erased when the window is shown.
+    Then([] { EXPECT_EQ(CookieMotion.ticksShown, 1u); });
+    Ticks(1);
     Then([&] {
-        // The tick run at creation has already drawn the cookie.
-        EXPECT_EQ(CookieMotion.ticksShown, 1u);
         EXPECT_TRUE(OnlyGreenOnBlack());
         ExpectLitOnlyInsideTheBitmap();
         first = LitBox();
@@ -108,7 +110,8 @@ class TimerPeriod : public SaverWindowTest, public ::testing::WithParamInterface
 
 TEST_P(TimerPeriod, IsElapseTimesFiftyMilliseconds)
 {
-    WriteSettings(std::string(GreenAttr) + "Elapse=" + std::to_string(GetParam().elapse) + "\r\n");
+    // Long enough a display time that no new cookie comes within the two ticks.
+    WriteSettings(std::string(GreenAttr) + "Speed=60\r\nElapse=" + std::to_string(GetParam().elapse) + "\r\n");
     uint32_t start = 0;
     Then([&] { start = headless::Now(); });
     Ticks(2);

@@ -15,8 +15,11 @@ protected:
         ProgramTest::SetUp();
         WriteFile("cookies.dat", CookieFileText({{"Hello there"}}));
         WriteSettings("");
-        SetCursorPos(100, 100);
     }
+
+    // Where the pointer stands when the saver starts: its first move records the origin.
+    // (Each call is a pointer move of its own, so a test makes only one.)
+    static void StartPointerAt(int x, int y) { SetCursorPos(x, y); }
 
     // The saver is still there a tick later; then a key ends it.
     void ExpectStillRunningThenEnd()
@@ -38,8 +41,7 @@ class MouseThreshold : public WakeUp, public ::testing::WithParamInterface<MoveC
 
 TEST_P(MouseThreshold, WakesOnlyBeyondThreePixelsFromTheOrigin)
 {
-    // The first move only records where the pointer stands.
-    Then([] { headless::MovePointer(100, 100); });
+    StartPointerAt(100, 100);
     Then([] { headless::MovePointer(GetParam().x, GetParam().y); });
     if (!GetParam().wakes) ExpectStillRunningThenEnd();
     EXPECT_EQ(Run("/s"), 0);
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, MouseThreshold,
 
 TEST_F(WakeUp, SmallMovesAddUpAgainstTheSameOrigin)
 {
-    Then([] { headless::MovePointer(100, 100); });
+    StartPointerAt(100, 100);
     Then([] { headless::MovePointer(101, 100); });
     Then([] { headless::MovePointer(102, 100); });
     Then([] { headless::MovePointer(103, 100); });
@@ -94,8 +96,7 @@ class ButtonPress : public WakeUp, public ::testing::WithParamInterface<ButtonCa
 TEST_P(ButtonPress, EndsTheSaverAfterNudgingThePointer)
 {
     const ButtonCase bc = GetParam();
-    SetCursorPos(bc.x, bc.y);
-    Then([&] { headless::MovePointer(bc.x, bc.y); });
+    StartPointerAt(bc.x, bc.y);
     Then([&] { headless::ButtonDown(bc.button, bc.x, bc.y); });
     EXPECT_EQ(Run("/s"), 0);
     POINT pointer;
@@ -130,7 +131,7 @@ TEST_F(WakeUp, DeactivationNearTheOriginKeepsTheSaver)
         SendMessage(SaverWindow, WM_ACTIVATE, WA_INACTIVE, 0);
         EXPECT_TRUE(IsWindow(SaverWindow));
     });
-    Then([] { headless::MovePointer(102, 101); });
+    Then([] { headless::MovePointer(2, 1); });
     Then([] { SendMessage(SaverWindow, WM_ACTIVATE, WA_INACTIVE, 0); });
     ExpectStillRunningThenEnd();
     EXPECT_EQ(Run("/s"), 0);

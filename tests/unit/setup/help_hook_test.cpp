@@ -44,8 +44,7 @@ protected:
     {
         MSG msg;
         bool posted = false;
-        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
-            if (msg.message == HelpMessage) posted = posted || msg.hwnd == hwnd;
+        while (PeekMessage(&msg, 0, HelpMessage, HelpMessage, PM_REMOVE)) posted = posted || msg.hwnd == hwnd;
         return posted;
     }
 
