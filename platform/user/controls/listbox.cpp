@@ -109,6 +109,7 @@ void ScrollIntoView(HWND hwnd, ListBoxState& state, int index)
     else if (index >= state.top + visible) SetTop(hwnd, state, index - visible + 1);
 }
 
+// Where notifications go: a combo box's list tells the combo box, any other its parent (0).
 HWND NotifyTarget(const ListBoxState& state) { return state.combo; }
 
 void NotifySelection(HWND hwnd, const ListBoxState& state, WORD code)
