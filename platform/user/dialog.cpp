@@ -322,7 +322,7 @@ int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND 
 
     ReleaseOwner(*state);
     if (IsWindow(hDlg)) DestroyWindow(hDlg);
-    if (owner && IsWindow(owner)) SetActiveWindow(owner);
+    if (owner && IsWindow(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
     return state->ended ? state->result : -1;
 }
 
