@@ -1,9 +1,12 @@
 // Draws the pictures of docs/ on the headless screen: a sample dialog with every control
 // kind the dialog manager makes, and message boxes with the hand and the exclamation
-// icon. Usage: make_docs_pictures <output directory>
+// icon, and the font dialog as the setup dialog opens it.
+// Usage: make_docs_pictures <output directory>
 #include <windows.h>
+#include <commdlg.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -120,6 +123,20 @@ int main(int argc, char** argv)
     ok = Snapshot(dir + "/messagebox-exclamation.png", [] {
              MessageBox(0, "The cookie file you have selected does not exist.  Please select a valid file or choose "
                            "Cancel to use your original settings.", "Saver Error", MB_OK | MB_ICONEXCLAMATION);
+         }) && ok;
+    ok = Snapshot(dir + "/font-dialog.png", [] {
+             // The saver's default text: Arial bold at 14 points, blue.
+             LOGFONT font{};
+             font.lfHeight = -19;
+             font.lfWeight = FW_BOLD;
+             std::strcpy(font.lfFaceName, "Arial");
+             CHOOSEFONT choice{};
+             choice.lStructSize = 46;
+             choice.lpLogFont = &font;
+             choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
+             choice.rgbColors = RGB(0, 0, 255);
+             choice.nFontType = SCREEN_FONTTYPE;
+             ChooseFont(&choice);
          }) && ok;
     return ok ? 0 : 1;
 }

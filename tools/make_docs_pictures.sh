@@ -1,5 +1,5 @@
 #!/bin/sh
-# Redraws docs/sample-dialog.png and the message-box pictures from the headless screen.
+# Redraws docs/sample-dialog.png, the message-box pictures and docs/font-dialog.png from the headless screen.
 #   tools/make_docs_pictures.sh [build directory]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
