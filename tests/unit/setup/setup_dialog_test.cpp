@@ -3,6 +3,7 @@
 #include "tests/support/program_run.h"
 
 #include "host/winmain.h"
+#include "platform/commdlg/common_dialogs.h"
 #include "setup/saver_settings.h"
 
 using namespace program_test;
@@ -14,6 +15,7 @@ namespace {
 #define IDC_PROTECTED 108
 #define IDC_SET_PASSWORD 109
 #define IDC_SPEED 120
+#define IDC_FORMAT_TEXT 180
 #define IDC_BROWSE 1000
 #define IDC_COUNT_NOW 2006
 #define IDC_COUNT_TEXT 2007
@@ -309,6 +311,76 @@ TEST_F(SetupDialog, CancelledBrowseKeepsTheWholeNameAndCancelTheOriginal)
     });
     EXPECT_EQ(Run(""), 1);
     EXPECT_EQ(ReadFile("control.ini"), before);
+}
+
+TEST_F(SetupDialog, BrowseOffersTheBareNameAndTakesTheChosenFileAtOnce)
+{
+    WriteSettings("CookieCount=3\r\n");
+    HWND dlg = 0;
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_BROWSE));
+    });
+    Then([&] {
+        EXPECT_EQ(TextOf(GetDlgItem(GetActiveWindow(), platform::commdlg::kFileNameEdit)), "cookies.dat");
+        SetDlgItemText(GetActiveWindow(), platform::commdlg::kFileNameEdit, OtherPath.c_str());
+        headless::PressKey(VK_RETURN);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_EQ(ItemText(dlg, IDC_COOKIE_FILE), OtherPath);
+        // Count Now counts the chosen file before OK.
+        ClickOn(GetDlgItem(dlg, IDC_COUNT_NOW));
+    });
+    Then([&] {
+        EXPECT_EQ(ItemText(dlg, IDC_COUNT_TEXT), "There are 1 cookies.");
+        ClickOn(GetDlgItem(dlg, IDOK));
+    });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    EXPECT_EQ(entries.front(), "CFile=" + OtherPath);
+    // Counted, but for a name that changed: the count goes at OK.
+    for (const auto& entry : entries) EXPECT_NE(entry.rfind("CookieCount=", 0), 0u) << entry;
+}
+
+TEST_F(SetupDialog, FontDialogColourReachesAttrAndItsCancelKeepsTheColour)
+{
+    WriteSettings("CookieCount=3\r\n");
+    HWND dlg = 0;
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_FORMAT_TEXT));
+    });
+    Then([&] {
+        EXPECT_NE(GetActiveWindow(), dlg);
+        headless::PressKey(VK_ESCAPE);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_EQ(SaverSettings.TextRed, 0);
+        EXPECT_EQ(SaverSettings.TextBlue, 255);
+        ClickOn(GetDlgItem(dlg, IDC_FORMAT_TEXT));
+    });
+    Then([] {
+        HWND colours = GetDlgItem(GetActiveWindow(), platform::commdlg::kFontColour);
+        SendMessage(GetActiveWindow(), WM_NEXTDLGCTL, colours, TRUE);
+        headless::TypeText("R");
+    });
+    Then([] { headless::PressKey(VK_RETURN); });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        EXPECT_EQ(SaverSettings.TextRed, 255);
+        EXPECT_EQ(SaverSettings.TextGreen, 0);
+        EXPECT_EQ(SaverSettings.TextBlue, 0);
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(""), 1);
+    auto entries = SectionEntries("ScreenSaver.quoravel");
+    auto attr = std::find_if(entries.begin(), entries.end(), [](const std::string& e) { return e.rfind("Attr=", 0) == 0; });
+    ASSERT_NE(attr, entries.end());
+    EXPECT_EQ(attr->substr(attr->size() - 8), " 255 0 0");
+    EXPECT_NE(std::find(entries.begin(), entries.end(), std::string("Font=") + SaverSettings.TextFont.lfFaceName),
+              entries.end());
 }
 
 }  // namespace
