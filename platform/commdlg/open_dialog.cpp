@@ -103,9 +103,11 @@ void ShowFolder(HWND hDlg, const OpenDialog& dialog)
     FillList(GetDlgItem(hDlg, kFolderList), folders);
 }
 
+// Selected whole, so that typing replaces it.
 void SetFileName(HWND hDlg, const std::string& text)
 {
     SetDlgItemText(hDlg, kFileNameEdit, text.c_str());
+    SendDlgItemMessage(hDlg, kFileNameEdit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
 }
 
 void EnterFolder(HWND hDlg, OpenDialog& dialog, const std::string& folder)
@@ -205,7 +207,7 @@ void EnterSelectedFolder(HWND hDlg, OpenDialog& dialog)
     EnterFolder(hDlg, dialog, ResolvePath(dialog.folder, entry.substr(1, entry.size() - 2)));
 }
 
-void TakeSelectedFile(HWND hDlg, bool andAnswer, OpenDialog& dialog)
+void TakeSelectedFile(HWND hDlg, OpenDialog& dialog, bool andAnswer)
 {
     HWND list = GetDlgItem(hDlg, kFileList);
     const LRESULT index = SendMessage(list, LB_GETCURSEL, 0, 0);
@@ -236,7 +238,7 @@ void Command(HWND hDlg, OpenDialog& dialog, WORD id, WORD code)
     case IDOK: Accept(hDlg, dialog); break;
     case IDCANCEL: EndDialog(hDlg, FALSE); break;
     case kFileList:
-        if (code == LBN_SELCHANGE || code == LBN_DBLCLK) TakeSelectedFile(hDlg, code == LBN_DBLCLK, dialog);
+        if (code == LBN_SELCHANGE || code == LBN_DBLCLK) TakeSelectedFile(hDlg, dialog, code == LBN_DBLCLK);
         break;
     case kFolderList:
         if (code == LBN_DBLCLK) EnterSelectedFolder(hDlg, dialog);
