@@ -13,13 +13,26 @@
 
 namespace {
 
-std::string ScratchFile()
-{
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = std::string(base) + "/quoravel-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
-    return dir + "/read.ini";
-}
+// A private directory for the file, removed with it when the fuzzer exits.
+class ScratchFile {
+public:
+    ScratchFile()
+    {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        directory_ = std::string(base) + "/quoravel-fuzz-XXXXXX";
+        if (!mkdtemp(directory_.data())) std::abort();
+        path_ = directory_ + "/read.ini";
+    }
+    ~ScratchFile()
+    {
+        for (const std::string& left : {path_, path_ + ".lock"}) unlink(left.c_str());
+        rmdir(directory_.c_str());
+    }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string directory_, path_;
+};
 
 std::vector<std::string> SplitList(const std::vector<char>& buffer, int count)
 {
@@ -44,13 +57,13 @@ void Check(bool ok, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = ScratchFile();
-    FILE* out = std::fopen(path.c_str(), "wb");
+    static const ScratchFile scratch;
+    FILE* out = std::fopen(scratch.path(), "wb");
     if (!out) return 0;
     std::fwrite(data, 1, size, out);
     std::fclose(out);
 
-    const char* file = path.c_str();
+    const char* file = scratch.path();
     const int big = static_cast<int>(size) + 64;
     std::vector<char> list(static_cast<size_t>(big)), value(static_cast<size_t>(big));
     const int sectionBytes = GetPrivateProfileString(nullptr, nullptr, "", list.data(), big, file);

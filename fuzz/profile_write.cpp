@@ -21,13 +21,26 @@ struct Section {
 };
 using Model = std::vector<Section>;
 
-std::string ScratchFile()
-{
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string dir = std::string(base) + "/quoravel-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
-    return dir + "/write.ini";
-}
+// A private directory for the file, removed with it when the fuzzer exits.
+class ScratchFile {
+public:
+    ScratchFile()
+    {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        directory_ = std::string(base) + "/quoravel-fuzz-XXXXXX";
+        if (!mkdtemp(directory_.data())) std::abort();
+        path_ = directory_ + "/write.ini";
+    }
+    ~ScratchFile()
+    {
+        for (const std::string& left : {path_, path_ + ".lock"}) unlink(left.c_str());
+        rmdir(directory_.c_str());
+    }
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string directory_, path_;
+};
 
 void Check(bool ok, const char* what)
 {
@@ -127,8 +140,8 @@ const char* const KeyNames[] = {"k", "K", "Attr", " spaced key ", "=bad", ";bad"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = ScratchFile();
-    const char* file = path.c_str();
+    static const ScratchFile scratch;
+    const char* file = scratch.path();
     Input input(data, size);
 
     const std::string initial = input.Text(input.Byte() * 4u);
