@@ -132,15 +132,25 @@ void DropDown(HWND hwnd, ComboState& state)
     if (!IsWindow(hwnd)) return;
     if (state.edit) MatchListToEdit(state);
     state.selectedAtDrop = Selected(state);
-    RECT window;
+    // The list lies in the combo box's top-level window, in its client coordinates.
+    HWND top = GetParent(state.list);
+    RECT window, room;
     GetWindowRect(hwnd, &window);
+    GetClientRect(top, &room);
+    POINT corner{window.left, window.bottom}, upper{window.left, window.top};
+    ScreenToClient(top, &corner);
+    ScreenToClient(top, &upper);
     int width = window.right - window.left;
-    int x = std::clamp<int>(window.left, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));
-    int y = window.bottom;
-    // Where the list would leave the screen below, it opens above the combo box.
-    if (y + state.listHeight > GetSystemMetrics(SM_CYSCREEN) && window.top - state.listHeight >= 0)
-        y = window.top - state.listHeight;
-    SetWindowPos(state.list, HWND_TOP, x, y, width, state.listHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    int x = std::clamp<int>(corner.x, 0, std::max(0, room.right - width));
+    int below = room.bottom - corner.y, above = upper.y;
+    // It opens below, or above where only there is room, or on the roomier side cut to fit.
+    int height = state.listHeight, y = corner.y;
+    if (height > below && height <= above) y = upper.y - height;
+    else if (height > below) {
+        height = std::max(below, above);
+        y = below >= above ? corner.y : upper.y - height;
+    }
+    SetWindowPos(state.list, HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SendMessage(state.list, LB_SETCURSEL, static_cast<WPARAM>(state.selectedAtDrop), 0);
     state.dropped = true;
     SetListDropped(state.list, true);
@@ -304,9 +314,13 @@ bool StartCombo(HWND hwnd, const CREATESTRUCT* create)
     HINSTANCE instance = GetWindowWord(hwnd, GWW_HINSTANCE);
     DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0);
     if (DropsDown(hwnd)) {
+        // A list that drops down is a child of the top-level window, above its other
+        // controls while down: a window of its own would take the focus from the dialog
+        // on a desktop with a window manager. It has no id, so no control of the
+        // dialog's is mistaken for it.
         HWND top = hwnd;
         while (StyleOf(top) & WS_CHILD) top = GetParent(top);
-        state.list = CreateWindowEx(0, "LISTBOX", "", WS_POPUP | listStyle, 0, 0, 0, 0, top, 0, instance, nullptr);
+        state.list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | listStyle, 0, 0, 0, 0, top, 0, instance, nullptr);
     } else {
         state.list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle, 0, 0, 0, 0, hwnd,
                                     static_cast<HMENU>(kListId), instance, nullptr);
@@ -399,7 +413,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     switch (msg) {
     case WM_DESTROY:
-        // A dropped-down list is a popup window, not a child: it goes with its combo box.
+        // A list that drops down is not the combo box's child: it goes with its combo box.
         if (DropsDown(hwnd) && state.list) DestroyWindow(state.list);
         state.list = 0;
         break;

@@ -157,6 +157,26 @@ TEST_F(ComboBoxTest, SimpleComboListFollowsTheTypedTextAndAClickFillsTheEditBox)
     EXPECT_EQ(CodesFrom(kCombo), std::vector<WORD>{CBN_SELCHANGE});
 }
 
+TEST_F(ComboBoxTest, ListOpensAboveWhenThereIsNoRoomBelowInTheWindow)
+{
+    HWND combo = Create("COMBOBOX", "", CBS_DROPDOWNLIST, 10, 250, 140, 120, kCombo);
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("only"));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = 0;
+    for (HWND c = GetWindow(host_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassName(c, name, sizeof name);
+        if (IsWindowVisible(c) && lstrcmpi(name, "LISTBOX") == 0) list = c;
+    }
+    ASSERT_NE(list, 0);
+    RECT field, dropped;
+    GetWindowRect(combo, &field);
+    GetWindowRect(list, &dropped);
+    EXPECT_EQ(dropped.bottom, field.top);
+    EXPECT_GT(dropped.bottom - dropped.top, 60);
+    EXPECT_EQ(GetWindow(host_, GW_CHILD), list);   // above every other control while down
+}
+
 TEST_F(ComboBoxTest, DropDownListTakesTypeAheadAndSelectsByExactText)
 {
     HWND combo = MakeCombo(CBS_DROPDOWNLIST);
