@@ -466,7 +466,6 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Notify(hwnd, CBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         Press(hwnd, state, lParam);
         return 0;
     case WM_KEYDOWN:
@@ -512,6 +511,6 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool IsComboBox(HWND hwnd) { return hwnd && Combos.Find(hwnd) != nullptr; }
 
-void RegisterComboBoxClass() { RegisterControlClass("COMBOBOX", ComboWndProc, CS_DBLCLKS, IDC_ARROW); }
+void RegisterComboBoxClass() { RegisterControlClass("COMBOBOX", ComboWndProc, 0, IDC_ARROW); }
 
 }  // namespace platform::controls

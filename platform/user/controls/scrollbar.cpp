@@ -292,7 +292,6 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Redraw(hwnd);
         return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
         Press(hwnd, state, lParam);
         return 0;
     case WM_MOUSEMOVE:
@@ -332,7 +331,7 @@ std::shared_ptr<ScrollBarState> ControlFor(HWND hwnd, int bar)
 
 }  // namespace
 
-void RegisterScrollBarClass() { RegisterControlClass("SCROLLBAR", ScrollBarWndProc, CS_DBLCLKS, IDC_ARROW); }
+void RegisterScrollBarClass() { RegisterControlClass("SCROLLBAR", ScrollBarWndProc, 0, IDC_ARROW); }
 
 }  // namespace platform::controls
 
