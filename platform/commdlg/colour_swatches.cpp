@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/font_dialog_parts.h"
 #include "platform/user/controls/control_common.h"
 #include "platform/user/controls/face.h"
@@ -76,7 +77,7 @@ void PaintField(HWND combo)
     RECT field = controls::MakeRect(0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL) + 1, client.bottom);
     InflateRect(&field, -2, -2);
     if (IsRectEmpty(&field)) return;
-    controls::SelectGuard font(dc.dc(), controls::FontOrSystem(static_cast<HFONT>(SendMessage(combo, WM_GETFONT, 0, 0))));
+    controls::SelectGuard font(dc.dc(), FontOf(combo));
     const bool highlighted = GetFocus() == combo && !SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0);
     PaintItem(dc.dc(), field, static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0)), highlighted);
     if (highlighted) DrawFocusRect(dc.dc(), &field);
@@ -89,10 +90,12 @@ void PaintListItems(HWND list)
     RECT area;
     GetClientRect(list, &area);
     HWND bar = GetWindow(list, GW_CHILD);
-    if (bar && IsWindowVisible(bar)) area.right = static_cast<int16_t>(std::max<int>(0, area.right - GetSystemMetrics(SM_CXVSCROLL) + 1));
-    HFONT font = static_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0));
-    const int height = controls::FontHeight(list, font);
-    controls::SelectGuard select(dc.dc(), controls::FontOrSystem(font));
+    if (bar && IsWindowVisible(bar))
+        area.right = static_cast<int16_t>(std::max<int>(0, area.right - GetSystemMetrics(SM_CXVSCROLL) + 1));
+    controls::SelectGuard font(dc.dc(), FontOf(list));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc.dc(), &metrics);
+    const int height = std::max<int>(1, metrics.tmHeight);
     IntersectClipRect(dc.dc(), area.left, area.top, area.right, area.bottom);
     const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
     const int selected = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
@@ -121,29 +124,28 @@ void Subclass(HWND hwnd, HWND combo)
     if (WNDPROC proc = ProcFromToken(original)) Subclassed[hwnd] = Painted{proc, combo};
 }
 
-// The combo box's dropped list is a pop-up owned by the dialog; it is the one whose
-// items are the combo box's.
+// The combo box's dropped list is a child of the dialog; it is the list whose items are
+// the combo box's.
 HWND FindDroppedList(HWND dialog, HWND combo)
 {
     const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
-    for (HWND top = GetWindow(dialog, GW_HWNDFIRST); top; top = GetWindow(top, GW_HWNDNEXT)) {
+    for (HWND list = GetWindow(dialog, GW_CHILD); list; list = GetWindow(list, GW_HWNDNEXT)) {
         char name[16] = {};
-        if (GetWindow(top, GW_OWNER) != dialog || !GetClassName(top, name, sizeof name) || lstrcmpi(name, "LISTBOX"))
-            continue;
-        if (SendMessage(top, LB_GETCOUNT, 0, 0) != count) continue;
+        if (!GetClassName(list, name, sizeof name) || lstrcmpi(name, "LISTBOX")) continue;
+        if (SendMessage(list, LB_GETCOUNT, 0, 0) != count) continue;
         bool same = true;
         for (LRESULT i = 0; i < count && same; ++i) {
             const auto index = static_cast<WPARAM>(i);
-            const LRESULT length = SendMessage(top, LB_GETTEXTLEN, index, 0);
+            const LRESULT length = SendMessage(list, LB_GETTEXTLEN, index, 0);
             std::string item(kLongestName + 1, '\0'), listed(kLongestName + 1, '\0');
             same = length >= 0 && length <= kLongestName &&
                    SendMessage(combo, CB_GETLBTEXTLEN, index, 0) == length;
             if (!same) break;
             SendMessage(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
-            SendMessage(top, LB_GETTEXT, index, reinterpret_cast<LPARAM>(listed.data()));
+            SendMessage(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(listed.data()));
             same = item == listed;
         }
-        if (same && !Subclassed.count(top)) return top;
+        if (same && !Subclassed.count(list)) return list;
     }
     return 0;
 }

@@ -40,6 +40,13 @@ enum : int16_t {
     kFileTypes = kCombo1,
 };
 
+// The font a control draws with: the one it was given, else the system font.
+inline HFONT FontOf(HWND control)
+{
+    const auto font = static_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0));
+    return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
 // Every call starts with 0; a failure of the call records its code.
 void ClearExtendedError();
 void SetExtendedError(DWORD code);

@@ -244,7 +244,8 @@ void StartFontDialog(HWND hDlg, FontDialog& dialog, const std::vector<std::strin
     if (ShowsEffects(dialog)) {
         CheckDlgButton(hDlg, kCheckStrikeout, start.lfStrikeOut ? 1 : 0);
         CheckDlgButton(hDlg, kCheckUnderline, start.lfUnderline ? 1 : 0);
-        SendDlgItemMessage(hDlg, kFontColour, CB_SETCURSEL, static_cast<WPARAM>(NearestColour(dialog.request->rgbColors)), 0);
+        const auto colour = static_cast<WPARAM>(NearestColour(dialog.request->rgbColors));
+        SendDlgItemMessage(hDlg, kFontColour, CB_SETCURSEL, colour, 0);
         ShowColourSwatches(hDlg, GetDlgItem(hDlg, kFontColour));
     } else {
         HideEffects(hDlg);
@@ -307,7 +308,8 @@ const resources::DialogItemResource kFontItems[] = {
     {kCheckStrikeout, "BUTTON", "Stri&keout", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 82, 49, 10},
     {kCheckUnderline, "BUTTON", "&Underline", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 94, 51, 10},
     {kLabel4, "STATIC", "&Color:", kChild | SS_LEFT, 0, 10, 110, 30, 9},
-    {kFontColour, "COMBOBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 10, 120, 74, 100},
+    {kFontColour, "COMBOBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 10, 120, 74,
+     100},
     {kSampleGroup, "BUTTON", "Sample", kChild | WS_GROUP | BS_GROUPBOX, 0, 98, 72, 160, 49},
     {kFontSample, kFontSampleClass, "", kChild, 0, 104, 81, 149, 37},
 };

@@ -19,7 +19,7 @@ extern const NamedColour kColours[16];
 size_t NearestColour(COLORREF colour);
 
 // A combo box of kColours, in that order, shows a swatch before each name, in its field
-// and in its dropped list. dialog is the window that owns the dropped list.
+// and in its dropped list. dialog is the window that holds the dropped list.
 void ShowColourSwatches(HWND dialog, HWND combo);
 
 // The sample window class: "AaBbYyZz" centred, in a font and colour the dialog sets.

@@ -79,16 +79,18 @@ void FillList(HWND list, const std::vector<std::string>& entries)
 std::string FittedPath(HWND label, const std::string& path)
 {
     controls::WindowDC dc(label);
-    controls::SelectGuard font(dc.dc(), controls::FontOrSystem(static_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0))));
+    controls::SelectGuard font(dc.dc(), FontOf(label));
     RECT client;
     GetClientRect(label, &client);
-    auto fits = [&](const std::string& text) { return controls::TextWidth(dc.dc(), text.data(), text.size()) <= client.right; };
+    auto fits = [&](const std::string& text) {
+        return controls::TextWidth(dc.dc(), text.data(), text.size()) <= client.right;
+    };
     if (fits(path)) return path;
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         std::string shortened = kEllipsis + path.substr(slash);
         if (fits(shortened)) return shortened;
     }
-    return kEllipsis + path.substr(ParentFolder(path) == "/" ? 0 : ParentFolder(path).size());
+    return kEllipsis + path.substr(path.find_last_of('/'));
 }
 
 void ShowFolder(HWND hDlg, const OpenDialog& dialog)
@@ -259,7 +261,8 @@ void StartOpenDialog(HWND hDlg, OpenDialog& dialog)
     SetWindowText(hDlg, request.lpstrTitle ? request.lpstrTitle : kDefaultTitle);
     for (const FileType& type : dialog.types)
         SendDlgItemMessage(hDlg, kFileTypes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type.description.c_str()));
-    size_t typeIndex = request.nFilterIndex >= 1 && request.nFilterIndex <= dialog.types.size() ? request.nFilterIndex - 1 : 0;
+    const bool listed = request.nFilterIndex >= 1 && request.nFilterIndex <= dialog.types.size();
+    const size_t typeIndex = listed ? request.nFilterIndex - 1 : 0;
     if (!dialog.types.empty()) {
         SendDlgItemMessage(hDlg, kFileTypes, CB_SETCURSEL, static_cast<WPARAM>(typeIndex), 0);
         dialog.patternText = dialog.types[typeIndex].patterns;

@@ -97,10 +97,23 @@ protected:
         const int count = static_cast<int>(SendMessage(list, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             char text[512] = {};
-            SendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            const auto index = static_cast<WPARAM>(i);
+            SendMessage(list, combo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
             items.push_back(text);
         }
         return items;
+    }
+
+    // A list's items are as high as its font's cell.
+    static int ItemHeight(HWND list)
+    {
+        TEXTMETRIC metrics{};
+        HDC dc = GetDC(list);
+        HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+        GetTextMetrics(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(list, dc);
+        return metrics.tmHeight;
     }
 
     // Focuses the control, selects all its text and types over it (or deletes it).

@@ -21,7 +21,8 @@ TEST(FilePatterns, MatchWildcardsWithoutRegardToCase)
         {"cookies.txt.bak", "*.TXT", false}, {"a.b.txt", "*.txt", true},   {"txt", "*.txt", false},
         {"a1.txt", "a?.txt", true},       {"a.txt", "a?.txt", false},      {"abc", "a*c", true},
         {"abcbc", "a*bc", true},          {"abcb", "a*bc", false},         {"README", "*.*", true},
-        {"", "*", true},                  {"x", "", false},                {"aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*c", false},
+        {"", "*", true},                  {"x", "", false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*c", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;

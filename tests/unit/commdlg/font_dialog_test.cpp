@@ -199,7 +199,9 @@ TEST_F(FontDialogTest, TypedSizesInTenthsOfAPoint)
         int16_t tenths;
         int16_t height;
     };
-    const Case cases[] = {{"9", 90, -12}, {" 10.5 ", 105, -14}, {"999", 9990, -1332}, {"1", 10, -1}, {"72.25", 723, -96}};
+    const Case cases[] = {
+        {"9", 90, -12}, {" 10.5 ", 105, -14}, {"999", 9990, -1332}, {"1", 10, -1}, {"72.25", 723, -96},
+    };
     for (const Case& c : cases) {
         CHOOSEFONT cf = Request();
         Then([&] {
@@ -226,7 +228,8 @@ TEST_F(FontDialogTest, RefusesWhatIsNoFontStyleOrSizeAndStaysOpen)
         {kFontSize, "0", "Size must be between 1 and 999 points."},
         {kFontSize, "1000", "Size must be between 1 and 999 points."},
         {kFontSize, "0.4", "Size must be between 1 and 999 points."},
-        {kFontStyle, "Oblique", "There is no style of this font by that name.\nChoose a style from the list of styles."},
+        {kFontStyle, "Oblique",
+         "There is no style of this font by that name.\nChoose a style from the list of styles."},
         {kFontFamily, "No Such Family", "There is no font with that name.\nChoose a font from the list of fonts."},
     };
     for (const Case& c : cases) {
@@ -272,14 +275,26 @@ TEST_F(FontDialogTest, OffersTheInstalledFamiliesStylesSizesAndColours)
     EXPECT_FALSE(Choose(cf));
 }
 
-TEST_F(FontDialogTest, TheColourFieldShowsASwatchOfTheColour)
+uint32_t ScreenColour(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+
+// The dropped list of the colour combo box: the dialog's shown list box.
+HWND DroppedList()
+{
+    for (HWND child = GetWindow(GetActiveWindow(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char name[16] = {};
+        GetClassName(child, name, sizeof name);
+        if (lstrcmpi(name, "LISTBOX") == 0 && IsWindowVisible(child)) return child;
+    }
+    return 0;
+}
+
+TEST_F(FontDialogTest, TheColourFieldAndListShowSwatches)
 {
     CHOOSEFONT cf = Request(RGB(0, 128, 128));
     Then([] {
         RECT r;
         GetWindowRect(Item(kFontColour), &r);
-        const int y = (r.top + r.bottom) / 2;
-        EXPECT_EQ(headless::ScreenPixel(r.left + 8, y), 0x008080u);
+        EXPECT_EQ(headless::ScreenPixel(r.left + 8, (r.top + r.bottom) / 2), ScreenColour(RGB(0, 128, 128)));
         SendMessage(Active(), WM_NEXTDLGCTL, Item(kFontColour), TRUE);
         headless::PressKey(VK_DOWN);
     });
@@ -287,9 +302,23 @@ TEST_F(FontDialogTest, TheColourFieldShowsASwatchOfTheColour)
         RECT r;
         GetWindowRect(Item(kFontColour), &r);
         EXPECT_EQ(Selected(kFontColour), "Gray");
-        EXPECT_EQ(headless::ScreenPixel(r.left + 8, (r.top + r.bottom) / 2), 0x808080u);
+        EXPECT_EQ(headless::ScreenPixel(r.left + 8, (r.top + r.bottom) / 2), ScreenColour(RGB(128, 128, 128)));
+        ClickOn(Item(kFontColour));
+    });
+    Then([] {
+        HWND list = DroppedList();
+        ASSERT_NE(list, 0);
+        const int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+        const int height = ItemHeight(list);
+        for (int row = 0; row < 3; ++row) {
+            POINT swatch{6, static_cast<int16_t>(row * height + height / 2)};
+            ClientToScreen(list, &swatch);
+            EXPECT_EQ(headless::ScreenPixel(swatch.x, swatch.y), ScreenColour(kColours[top + row].colour))
+                << kColours[top + row].name;
+        }
         headless::PressKey(VK_ESCAPE);
     });
+    Then([] { headless::PressKey(VK_ESCAPE); });
     EXPECT_FALSE(Choose(cf));
 }
 

@@ -50,13 +50,8 @@ protected:
     {
         RECT r;
         GetWindowRect(list, &r);
-        TEXTMETRIC metrics{};
-        HDC dc = GetDC(list);
-        HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
-        GetTextMetrics(dc, &metrics);
-        SelectObject(dc, old);
-        ReleaseDC(list, dc);
-        const int x = r.left + 10, y = r.top + 1 + metrics.tmHeight * index + metrics.tmHeight / 2;
+        const int height = ItemHeight(list);
+        const int x = r.left + 10, y = r.top + 1 + height * index + height / 2;
         for (int i = 0; i < clicks; ++i) headless::Click(x, y);
     }
 
