@@ -25,6 +25,12 @@ LOGFONT SaverFont()
     return lf;
 }
 
+// A COLORREF as the screen holds it.
+uint32_t ScreenColour(COLORREF colour)
+{
+    return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
 class FontDialogTest : public CommonDialogTest {
 protected:
     void SetUp() override
@@ -65,7 +71,7 @@ protected:
     {
         RECT r;
         GetWindowRect(Item(kFontSample), &r);
-        const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+        const uint32_t wanted = ScreenColour(colour);
         const platform::Surface& screen = headless::Screen();
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
@@ -274,8 +280,6 @@ TEST_F(FontDialogTest, OffersTheInstalledFamiliesStylesSizesAndColours)
     });
     EXPECT_FALSE(Choose(cf));
 }
-
-uint32_t ScreenColour(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
 
 // The dropped list of the colour combo box: the dialog's shown list box.
 HWND DroppedList()
