@@ -408,7 +408,8 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     bool selects;
     if (ListMessageFor(msg, listMsg, selects)) {
         LRESULT result = SendMessage(state.list, listMsg, wParam, lParam);
-        if (selects) ShowSelection(hwnd, state);
+        // CB_SETCURSEL -1 empties the field; a CB_SELECTSTRING that finds nothing leaves it.
+        if (selects && (msg == CB_SETCURSEL || result != CB_ERR)) ShowSelection(hwnd, state);
         return result;
     }
     switch (msg) {

@@ -128,8 +128,11 @@ TEST_F(ComboBoxTest, TypingInAnEditComboIsReportedAndTheProgramsChangesAreNot)
     Forget();
     SendMessage(combo, CB_SETCURSEL, 4, 0);
     SetWindowText(combo, "Free text");
+    EXPECT_EQ(SendMessage(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Nothing")), CB_ERR);
     EXPECT_TRUE(CodesFrom(kCombo).empty());
     EXPECT_EQ(Text(combo), "Free text");
+    SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(Text(combo), "");
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(Text(combo), "");
