@@ -50,7 +50,8 @@ int ItemHeight(HWND hwnd, ListBoxState& state)
 
 int ScrollBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-bool ScrollBarShown(const ListBoxState& state) { return state.scrollBar && IsWindowVisible(state.scrollBar); }
+// The bar's own WS_VISIBLE: a dropped-down list keeps its bar while the list is hidden.
+bool ScrollBarShown(const ListBoxState& state) { return state.scrollBar && (StyleOf(state.scrollBar) & WS_VISIBLE); }
 
 // Where the items are drawn: left of a shown scroll bar.
 RECT ItemArea(HWND hwnd, const ListBoxState& state)
@@ -85,7 +86,7 @@ void UpdateScrollBar(HWND hwnd, ListBoxState& state)
         SetScrollRange(state.scrollBar, SB_CTL, 0, largest, FALSE);
         SetScrollPos(state.scrollBar, SB_CTL, state.top, TRUE);
     }
-    if (needed != (IsWindowVisible(state.scrollBar) != 0)) {
+    if (needed != ScrollBarShown(state)) {
         ShowWindow(state.scrollBar, needed ? SW_SHOWNA : SW_HIDE);
         Redraw(hwnd);
     }
