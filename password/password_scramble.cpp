@@ -2,7 +2,7 @@
 
 // Mixed into the first character of each pass. Every saver that shares the stored
 // password must use the same byte, or no password typed at one matches at another.
-static const BYTE ScrambleMixByte = 'Q';
+static const BYTE ScrambleMixByte = 'r';
 
 // Refuses results that an INI file could not carry or would misread: control characters,
 // space, "=", "[", "]" and the unused control range above 0x7E.
