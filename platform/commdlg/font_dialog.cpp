@@ -3,6 +3,7 @@
 // into the caller's LOGFONT; Cancel leaves it as it was.
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -70,8 +71,10 @@ int ListedIndex(HWND combo, const std::string& text)
 }
 
 // A size in tenths of a point: digits with at most one decimal point; -1 for anything else.
+// A long number stops growing past every size, so that it is still refused as too large.
 int ParseTenths(const std::string& text)
 {
+    constexpr long kBeyondEverySize = (kLargestSize + 1) * 10L;
     long tenths = 0;
     int decimals = -1;
     bool digits = false;
@@ -83,7 +86,7 @@ int ParseTenths(const std::string& text)
             if (decimals < 0) tenths = tenths * 10 + (c - '0');
             else if (decimals++ == 0) tenths = tenths * 10 + (c - '0');
             else if (decimals == 2 && c >= '5') ++tenths;
-            if (tenths > 100000) return -1;
+            tenths = std::min(tenths, kBeyondEverySize);
         } else {
             return -1;
         }

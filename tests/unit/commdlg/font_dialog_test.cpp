@@ -234,6 +234,7 @@ TEST_F(FontDialogTest, RefusesWhatIsNoFontStyleOrSizeAndStaysOpen)
         {kFontSize, "0", "Size must be between 1 and 999 points."},
         {kFontSize, "1000", "Size must be between 1 and 999 points."},
         {kFontSize, "0.4", "Size must be between 1 and 999 points."},
+        {kFontSize, "123456789012", "Size must be between 1 and 999 points."},
         {kFontStyle, "Oblique",
          "There is no style of this font by that name.\nChoose a style from the list of styles."},
         {kFontFamily, "No Such Family", "There is no font with that name.\nChoose a font from the list of fonts."},
