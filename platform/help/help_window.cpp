@@ -72,7 +72,9 @@ struct HelpView {
     HWND contents = 0, close = 0, scrollBar = 0;
 };
 
-std::map<HWND, std::unique_ptr<HelpView>> Views;
+// Never destroyed: windows still open when the program ends go with the process, after
+// the GDI that their fonts would be given back to.
+std::map<HWND, std::unique_ptr<HelpView>>& Views = *new std::map<HWND, std::unique_ptr<HelpView>>;
 
 HelpView* ViewOf(HWND hwnd)
 {

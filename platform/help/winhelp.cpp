@@ -2,6 +2,7 @@
 // closes its window.
 #include <windows.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -12,13 +13,21 @@ namespace platform::help {
 
 namespace {
 
+// One file, one window, however its name is spelt.
+std::string FoundPath(const OFSTRUCT& info)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(info.szPathName, error);
+    return error ? std::string(info.szPathName) : canonical.string();
+}
+
 // nullopt when the file is nowhere to be found, unreadable or too large to be help.
 std::optional<std::string> ReadHelpFile(LPCSTR name, std::string& path)
 {
     OFSTRUCT info;
     const HFILE file = OpenFile(name, &info, OF_READ);
     if (file == HFILE_ERROR) return std::nullopt;
-    path = info.szPathName;
+    path = FoundPath(info);
     std::string bytes;
     char chunk[0x4000];
     for (;;) {
@@ -50,7 +59,7 @@ BOOL Quit(LPCSTR name)
     if (!name || !*name) return TRUE;
     OFSTRUCT info;
     const bool found = OpenFile(name, &info, OF_EXIST) != HFILE_ERROR;
-    CloseHelpWindow(found ? info.szPathName : "", name);
+    CloseHelpWindow(found ? FoundPath(info) : "", name);
     return TRUE;
 }
 
