@@ -11,6 +11,7 @@
 
 #include "platform/present/sdl/sdl_keys.h"
 #include "platform/present/sdl/x11_foreign_windows.h"
+#include "platform/present/sdl/x11_monitors.h"
 #include "platform/present/sdl/x11_grab.h"
 
 namespace platform::sdl {
@@ -23,6 +24,7 @@ constexpr uint32_t kGrabPatienceMs = 2000;
 
 struct TopLevel {
     SDL_Window* window = nullptr;
+    std::vector<SDL_Window*> covers;   // the saver's black windows over the other displays
     TopLevelStyle style;
     ScreenRect rect;
     const Surface* lastSurface = nullptr;
@@ -52,13 +54,21 @@ public:
             error = SDL_GetError();
             return false;
         }
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        // The X server's own monitor list is the truest; SDL's displays serve elsewhere.
+        const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+        if (x11) monitors_ = X11Monitors();
+        if (monitors_.empty()) {
+            for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+                SDL_Rect b;
+                if (SDL_GetDisplayBounds(i, &b) == 0) monitors_.push_back(b);
+            }
+        }
+        if (monitors_.empty()) {
             error = SDL_GetError();
             return false;
         }
-        screen_ = bounds;
-        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) InstallX11ForeignWindows();
+        screen_ = monitors_.front();
+        if (x11) InstallX11ForeignWindows();
         SDL_StartTextInput();
         cursors_[static_cast<int>(PointerShape::Arrow)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
         cursors_[static_cast<int>(PointerShape::IBeam)] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
@@ -96,10 +106,10 @@ public:
         if (style.topMost || style.fullScreenSaver) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         if (style.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
         ScreenRect r = rect;
-        if (style.fullScreenSaver) r = {screen_.x, screen_.y, screen_.x + screen_.w, screen_.y + screen_.h};
+        if (style.fullScreenSaver) r = {0, 0, screen_.w, screen_.h};
         const char* title = style.title.empty() ? "Quoravel" : style.title.c_str();
-        SDL_Window* sdlWindow = SDL_CreateWindow(title, r.left, r.top, std::max(1, r.right - r.left),
-                                                 std::max(1, r.bottom - r.top), flags);
+        SDL_Window* sdlWindow = SDL_CreateWindow(title, screen_.x + r.left, screen_.y + r.top,
+                                                 std::max(1, r.right - r.left), std::max(1, r.bottom - r.top), flags);
         if (!sdlWindow) {
             std::fprintf(stderr, "quoravel: cannot make a window: %s\n", SDL_GetError());
             return;
@@ -108,6 +118,7 @@ public:
         top.window = sdlWindow;
         top.style = style;
         top.rect = r;
+        if (style.fullScreenSaver) top.covers = MakeCovers(title);
         if (style.owner) {
             auto owner = windows_.find(style.owner);
             if (owner != windows_.end()) SDL_SetWindowModalFor(sdlWindow, owner->second.window);
@@ -119,6 +130,7 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return;
         if (it->second.grabbed) UngrabInput(it->second.window);
+        for (SDL_Window* cover : it->second.covers) SDL_DestroyWindow(cover);
         SDL_DestroyWindow(it->second.window);
         windows_.erase(it);
     }
@@ -128,7 +140,7 @@ public:
         TopLevel* top = Find(window);
         if (!top || top->style.fullScreenSaver) return;
         top->rect = rect;
-        SDL_SetWindowPosition(top->window, rect.left, rect.top);
+        SDL_SetWindowPosition(top->window, screen_.x + rect.left, screen_.y + rect.top);
         SDL_SetWindowSize(top->window, std::max(1, rect.right - rect.left), std::max(1, rect.bottom - rect.top));
     }
 
@@ -140,8 +152,13 @@ public:
         if (!visible) {
             if (top->grabbed) UngrabInput(top->window);
             top->grabbed = false;
+            for (SDL_Window* cover : top->covers) SDL_HideWindow(cover);
             SDL_HideWindow(top->window);
             return;
+        }
+        for (SDL_Window* cover : top->covers) {
+            SDL_ShowWindow(cover);
+            PaintBlack(cover);
         }
         SDL_ShowWindow(top->window);
         top->shownAt = SDL_GetTicks();
@@ -194,8 +211,10 @@ public:
     void GetPointer(int& x, int& y) override
     {
         if (!QueryPointer(AnyWindow(), x, y)) SDL_GetGlobalMouseState(&x, &y);
+        x -= screen_.x;
+        y -= screen_.y;
     }
-    void SetPointer(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
+    void SetPointer(int x, int y) override { SDL_WarpMouseGlobal(screen_.x + x, screen_.y + y); }
 
     void Beep() override { RingBell(AnyWindow()); }
 
@@ -210,6 +229,13 @@ public:
     }
 
 private:
+    bool IsCover(SDL_Window* w) const
+    {
+        for (auto& [id, top] : windows_)
+            if (std::find(top.covers.begin(), top.covers.end(), w) != top.covers.end()) return true;
+        return false;
+    }
+
     SDL_Window* AnyWindow() const { return windows_.empty() ? nullptr : windows_.begin()->second.window; }
 
     TopLevel* Find(uint16_t window)
@@ -218,12 +244,35 @@ private:
         return it == windows_.end() ? nullptr : &it->second;
     }
 
+    // Input over a cover window counts as the saver's own.
     uint16_t WindowOf(Uint32 sdlWindowId)
     {
         SDL_Window* w = SDL_GetWindowFromID(sdlWindowId);
         for (auto& [id, top] : windows_)
-            if (top.window == w) return id;
+            if (top.window == w || std::find(top.covers.begin(), top.covers.end(), w) != top.covers.end()) return id;
         return 0;
+    }
+
+    // Every display but the primary one gets a black window of its own while the saver runs.
+    std::vector<SDL_Window*> MakeCovers(const char* title)
+    {
+        std::vector<SDL_Window*> covers;
+        for (size_t i = 1; i < monitors_.size(); ++i) {
+            const SDL_Rect& b = monitors_[i];
+            if (SDL_Window* cover = SDL_CreateWindow(title, b.x, b.y, b.w, b.h,
+                                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN |
+                                                         SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR))
+                covers.push_back(cover);
+        }
+        return covers;
+    }
+
+    static void PaintBlack(SDL_Window* window)
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window);
     }
 
     // Without a window manager nobody gives the keyboard to a raised window, so ask for it.
@@ -240,7 +289,9 @@ private:
         SDL_SetWindowFullscreen(top.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         int w = 0, h = 0;
         SDL_GetWindowSize(top.window, &w, &h);
-        if (w != screen_.w || h != screen_.h) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(top.window, &x, &y);
+        if (w != screen_.w || h != screen_.h || x != screen_.x || y != screen_.y) {
             SDL_SetWindowFullscreen(top.window, 0);
             SDL_SetWindowPosition(top.window, screen_.x, screen_.y);
             SDL_SetWindowSize(top.window, screen_.w, screen_.h);
@@ -293,13 +344,14 @@ private:
         Present(window, *top->lastSurface, std::span<const ScreenRect>(&all, 1));
     }
 
-    // Pointer events come in window coordinates; the window system wants the screen's.
-    static void ToScreen(RawEvent& raw, Uint32 sdlWindowId, int x, int y)
+    // Pointer events come in window coordinates; the window system wants the screen's,
+    // whose origin is the primary display's top-left corner.
+    void ToScreen(RawEvent& raw, Uint32 sdlWindowId, int x, int y) const
     {
         int left = 0, top = 0;
         if (SDL_Window* w = SDL_GetWindowFromID(sdlWindowId)) SDL_GetWindowPosition(w, &left, &top);
-        raw.x = left + x;
-        raw.y = top + y;
+        raw.x = left + x - screen_.x;
+        raw.y = top + y - screen_.y;
     }
 
     static void SetModifiers(RawEvent& raw, Uint16 mod)
@@ -355,7 +407,8 @@ private:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                RepresentWhole(raw.window);
+                if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID); IsCover(w)) PaintBlack(w);
+                else RepresentWhole(raw.window);
                 return;
             case SDL_WINDOWEVENT_FOCUS_GAINED: raw.kind = RawEventKind::FocusGained; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: raw.kind = RawEventKind::FocusLost; break;
@@ -373,7 +426,8 @@ private:
         }
     }
 
-    SDL_Rect screen_{0, 0, 0, 0};
+    std::vector<SDL_Rect> monitors_;   // primary first
+    SDL_Rect screen_{0, 0, 0, 0};      // the primary monitor: the screen the program knows
     std::map<uint16_t, TopLevel> windows_;
     std::deque<RawEvent> pending_;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
