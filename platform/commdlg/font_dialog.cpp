@@ -143,21 +143,45 @@ COLORREF ChosenColour(HWND hDlg, const FontDialog& dialog)
     return index >= 0 && index < static_cast<LRESULT>(std::size(kColours)) ? kColours[index].colour : RGB(0, 0, 0);
 }
 
-// What the controls say now, each part that cannot be read keeping what was shown before.
+// What the family, style and size boxes say: the listed family (empty when none), the
+// style's index (CB_ERR when none) and the size in tenths (-1 when no number).
+struct TypedChoice {
+    std::string family;
+    int style = CB_ERR;
+    int tenths = -1;
+};
+
+TypedChoice ReadChoice(HWND hDlg)
+{
+    TypedChoice choice;
+    HWND families = GetDlgItem(hDlg, kFontFamily);
+    const int family = ListedIndex(families, ComboText(hDlg, kFontFamily));
+    if (family != CB_ERR) choice.family = ListedText(families, family);
+    choice.style = ListedIndex(GetDlgItem(hDlg, kFontStyle), ComboText(hDlg, kFontStyle));
+    choice.tenths = ParseTenths(ComboText(hDlg, kFontSize));
+    return choice;
+}
+
+bool SizeAllowed(const FontDialog& dialog, int tenths)
+{
+    return tenths >= dialog.smallest * 10 && tenths <= dialog.largest * 10;
+}
+
+void ApplyEffects(HWND hDlg, LOGFONT& logfont)
+{
+    logfont.lfStrikeOut = IsDlgButtonChecked(hDlg, kCheckStrikeout) ? 1 : 0;
+    logfont.lfUnderline = IsDlgButtonChecked(hDlg, kCheckUnderline) ? 1 : 0;
+}
+
+// Each part that cannot be read yet keeps what the sample showed before.
 void UpdateSample(HWND hDlg, FontDialog& dialog)
 {
     LOGFONT& shown = dialog.shown;
-    HWND families = GetDlgItem(hDlg, kFontFamily);
-    const int family = ListedIndex(families, ComboText(hDlg, kFontFamily));
-    if (family != CB_ERR) SetFace(shown, ListedText(families, family));
-    const int style = ListedIndex(GetDlgItem(hDlg, kFontStyle), ComboText(hDlg, kFontStyle));
-    if (style != CB_ERR) ApplyStyle(shown, style);
-    const int tenths = ParseTenths(ComboText(hDlg, kFontSize));
-    if (tenths >= dialog.smallest * 10 && tenths <= dialog.largest * 10) shown.lfHeight = HeightForTenths(tenths);
-    if (ShowsEffects(dialog)) {
-        shown.lfStrikeOut = IsDlgButtonChecked(hDlg, kCheckStrikeout) ? 1 : 0;
-        shown.lfUnderline = IsDlgButtonChecked(hDlg, kCheckUnderline) ? 1 : 0;
-    }
+    const TypedChoice choice = ReadChoice(hDlg);
+    if (!choice.family.empty()) SetFace(shown, choice.family);
+    if (choice.style != CB_ERR) ApplyStyle(shown, choice.style);
+    if (SizeAllowed(dialog, choice.tenths)) shown.lfHeight = HeightForTenths(choice.tenths);
+    if (ShowsEffects(dialog)) ApplyEffects(hDlg, shown);
     SetSampleLook(GetDlgItem(hDlg, kFontSample), shown, ChosenColour(hDlg, dialog));
 }
 
@@ -169,31 +193,26 @@ void Refuse(HWND hDlg, int control, const std::string& text)
 
 void Accept(HWND hDlg, FontDialog& dialog)
 {
-    HWND families = GetDlgItem(hDlg, kFontFamily);
-    const int family = ListedIndex(families, ComboText(hDlg, kFontFamily));
-    if (family == CB_ERR) return Refuse(hDlg, kFontFamily, kNoSuchFont);
-    const int style = ListedIndex(GetDlgItem(hDlg, kFontStyle), ComboText(hDlg, kFontStyle));
-    if (style == CB_ERR) return Refuse(hDlg, kFontStyle, kNoSuchStyle);
-    const std::string sizeText = ComboText(hDlg, kFontSize);
-    const int tenths = ParseTenths(sizeText);
-    if (tenths < 0) return Refuse(hDlg, kFontSize, kSizeNotNumber);
-    if (tenths < dialog.smallest * 10 || tenths > dialog.largest * 10)
+    const TypedChoice choice = ReadChoice(hDlg);
+    if (choice.family.empty()) return Refuse(hDlg, kFontFamily, kNoSuchFont);
+    if (choice.style == CB_ERR) return Refuse(hDlg, kFontStyle, kNoSuchStyle);
+    if (choice.tenths < 0) return Refuse(hDlg, kFontSize, kSizeNotNumber);
+    if (!SizeAllowed(dialog, choice.tenths))
         return Refuse(hDlg, kFontSize,
                       "Size must be between " + std::to_string(dialog.smallest) + " and " +
                           std::to_string(dialog.largest) + " points.");
 
     CHOOSEFONT& request = *dialog.request;
     LOGFONT& logfont = *request.lpLogFont;
-    const std::string name = ListedText(families, family);
-    SetFace(logfont, name);
+    const int style = choice.style;
+    SetFace(logfont, choice.family);
     ApplyStyle(logfont, style);
-    logfont.lfHeight = HeightForTenths(tenths);
+    logfont.lfHeight = HeightForTenths(choice.tenths);
     if (ShowsEffects(dialog)) {
-        logfont.lfStrikeOut = IsDlgButtonChecked(hDlg, kCheckStrikeout) ? 1 : 0;
-        logfont.lfUnderline = IsDlgButtonChecked(hDlg, kCheckUnderline) ? 1 : 0;
+        ApplyEffects(hDlg, logfont);
         request.rgbColors = ChosenColour(hDlg, dialog);
     }
-    request.iPointSize = static_cast<int16_t>(tenths);
+    request.iPointSize = static_cast<int16_t>(choice.tenths);
     const gdi::FontMatch& match = gdi::MatchFont(logfont);
     request.nFontType = static_cast<UINT>(SCREEN_FONTTYPE | ((style & 1) ? BOLD_FONTTYPE : 0) |
                                           ((style & 2) ? ITALIC_FONTTYPE : 0) | (style == 0 ? REGULAR_FONTTYPE : 0) |
