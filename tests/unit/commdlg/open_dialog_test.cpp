@@ -262,4 +262,21 @@ TEST_F(OpenDialogTest, IsOwnedByTheCallerAndTitledByIt)
     DestroyWindow(owner);
 }
 
+
+TEST(OpenDialogRequest, WithoutARecordOrAFileBufferFails)
+{
+    headless::Install(640, 480);
+    EXPECT_FALSE(GetOpenFileName(nullptr));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_INITIALIZATION));
+    char file[16] = "";
+    for (auto [buffer, size] : {std::pair<LPSTR, DWORD>{nullptr, 128}, {file, 0}}) {
+        OPENFILENAME ofn{};
+        ofn.lStructSize = 72;
+        ofn.lpstrFile = buffer;
+        ofn.nMaxFile = size;
+        EXPECT_FALSE(GetOpenFileName(&ofn));
+        EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_INVALIDFILENAME));
+    }
+}
+
 }  // namespace
