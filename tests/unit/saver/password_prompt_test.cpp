@@ -172,6 +172,34 @@ TEST_F(PasswordPrompt, RefusalAfterAMouseMoveTakesANewOriginAfterAKeyKeepsTheOld
     EXPECT_EQ(Run("/s"), 0);
 }
 
+TEST_F(PasswordPrompt, F1InThePromptAndItsWrongPasswordBoxDoesNothing)
+{
+    HWND prompt = 0;
+    Then([] { headless::PressKey('A'); });
+    Then([&] {
+        prompt = Prompt();
+        headless::PressKey(VK_F1);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), prompt);
+        headless::TypeText("guess");
+    });
+    Then([] { headless::PressKey(VK_RETURN); });
+    HWND box = 0;
+    Then([&] {
+        box = GetActiveWindow();
+        headless::PressKey(VK_F1);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), box);
+        EXPECT_TRUE(IsWindow(prompt));
+        headless::PressKey(VK_RETURN);
+    });
+    ExpectSaverAloneAfterATick();
+    EndWith("secret");
+    EXPECT_EQ(Run("/s"), 0);
+}
+
 TEST_F(PasswordPrompt, PromptThatCannotBeMadeKeepsTheSaver)
 {
     Then([] {

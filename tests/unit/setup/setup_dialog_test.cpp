@@ -17,6 +17,7 @@ namespace {
 #define IDC_SPEED 120
 #define IDC_FORMAT_TEXT 180
 #define IDC_BROWSE 1000
+#define IDC_ABOUT 2004
 #define IDC_COUNT_NOW 2006
 #define IDC_COUNT_TEXT 2007
 
@@ -381,6 +382,29 @@ TEST_F(SetupDialog, FontDialogColourReachesAttrAndItsCancelKeepsTheColour)
     EXPECT_EQ(attr->substr(attr->size() - 8), " 255 0 0");
     EXPECT_NE(std::find(entries.begin(), entries.end(), std::string("Font=") + SaverSettings.TextFont.lfFaceName),
               entries.end());
+}
+
+TEST_F(SetupDialog, AboutBoxShowsTheSaversTextOverTheDialogAndReturnsToIt)
+{
+    WriteSettings("CookieCount=3\r\n");
+    HWND dlg = 0;
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_ABOUT));
+    });
+    Then([&] {
+        HWND about = GetActiveWindow();
+        EXPECT_NE(about, dlg);
+        EXPECT_EQ(GetWindow(about, GW_OWNER), dlg);
+        EXPECT_TRUE(ShowsText(about, "Parlavine Screen Saver - Bounces randomly selected sayings around. Have your "
+                                     "own cookie file? Please send me a copy."));
+        headless::PressKey(VK_RETURN);
+    });
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), dlg);
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
 }
 
 }  // namespace
