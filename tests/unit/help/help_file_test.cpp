@@ -93,6 +93,7 @@ TEST(HelpFileParser, RejectsMalformedFilesWithTheLineAtFault)
         {"QUORAVEL HELP 1\nT\n@topic 1 A\n@topic 1 B\n", 4},
         {"QUORAVEL HELP 1\nT\n@topic 1 A\nbinary\0here\n"s, 4},
         {"QUORAVEL HELP 1\nT\n@topic 1 A\nbell \a\n", 4},
+        {"QUORAVEL HELP 1\nT\n@topic 1 A\nlone\rcarriage return\n", 4},
     };
     for (const Case& c : cases) {
         HelpParseError error;
@@ -115,7 +116,9 @@ TEST(ShippedHelpFiles, ParseAndHoldTheContextsTheProgramAsksFor)
         const char* path;
         uint32_t context;
     };
-    for (auto [path, context] : {Case{"resources/help/orbex.hlp", 2000}, Case{"resources/help/control.hlp", 9000}}) {
+    for (const Case& shipped : {Case{"resources/help/orbex.hlp", 2000}, Case{"resources/help/control.hlp", 9000}}) {
+        const char* path = shipped.path;
+        const uint32_t context = shipped.context;
         const std::string bytes = ReadSource(path);
         HelpParseError error;
         const std::optional<HelpFile> file = ParseHelpFile(bytes, &error);
