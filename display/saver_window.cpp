@@ -20,10 +20,12 @@ static const char MissingCookieFileText[] =
 // The timer counts in units of 50 milliseconds.
 #define ELAPSE_UNIT_MS 50
 
-// A hand-edited Elapse of 0 runs at the shortest period, as the display time takes it too.
+// A hand-edited Elapse of 0 runs at the shortest period, as the display time takes it too;
+// one beyond what the 16-bit period holds runs at the longest instead of wrapping round.
 static UINT TimerPeriod(void)
 {
-    return (UINT)((SaverSettings.Elapse ? SaverSettings.Elapse : 1) * ELAPSE_UNIT_MS);
+    DWORD period = (DWORD)(SaverSettings.Elapse ? SaverSettings.Elapse : 1) * ELAPSE_UNIT_MS;
+    return period > 0xFFFF ? (UINT)0xFFFF : (UINT)period;
 }
 
 static BOOL CookieFileExists(void)

@@ -111,7 +111,7 @@ class TimerPeriod : public SaverWindowTest, public ::testing::WithParamInterface
 TEST_P(TimerPeriod, IsElapseTimesFiftyMilliseconds)
 {
     // Long enough a display time that no new cookie comes within the two ticks.
-    WriteSettings(std::string(GreenAttr) + "Speed=60\r\nElapse=" + std::to_string(GetParam().elapse) + "\r\n");
+    WriteSettings(std::string(GreenAttr) + "Speed=1000\r\nElapse=" + std::to_string(GetParam().elapse) + "\r\n");
     uint32_t start = 0;
     Then([&] { start = headless::Now(); });
     Ticks(2);
@@ -123,10 +123,10 @@ TEST_P(TimerPeriod, IsElapseTimesFiftyMilliseconds)
     EXPECT_EQ(Run("/s"), 0);
 }
 
-// A stored 0 is no period: the saver runs at the shortest one.
+// A stored 0 is no period: the saver runs at the shortest one; one too long for the timer at the longest.
 INSTANTIATE_TEST_SUITE_P(Elapse, TimerPeriod,
                          ::testing::Values(PeriodCase{1, 50}, PeriodCase{3, 150}, PeriodCase{50, 2500},
-                                           PeriodCase{0, 50}));
+                                           PeriodCase{0, 50}, PeriodCase{2000, 65535}));
 
 TEST_F(SaverWindowTest, CookieOfThreeLinesStaysTwoHundredFortyOneTicksCountingTheFirst)
 {
