@@ -14,7 +14,8 @@ constexpr std::string_view kBold = "**";
 
 std::string_view TrimRight(std::string_view s)
 {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    if (s.ends_with('\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
 
@@ -24,12 +25,13 @@ std::string_view TrimLeft(std::string_view s)
     return s;
 }
 
-// Control characters other than tab and the line ends mean this is not text.
+// Control characters other than tab mean this is not text; a CR only ends a line before its LF.
 bool IsText(std::string_view line)
 {
+    if (line.ends_with('\r')) line.remove_suffix(1);
     return std::none_of(line.begin(), line.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return (u < 0x20 && c != '\t' && c != '\r') || u == 0x7F;
+        return (u < 0x20 && c != '\t') || u == 0x7F;
     });
 }
 
