@@ -69,29 +69,38 @@ public:
         top.pixels = Surface(std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
         order_.push_back(top);
         Raise(window);
+        stale_ = true;
     }
 
     void DestroyTopLevel(uint16_t window) override
     {
         std::erase_if(order_, [window](const TopLevel& t) { return t.id == window; });
+        stale_ = true;
     }
 
     void MoveTopLevel(uint16_t window, const ScreenRect& rect) override
     {
         if (TopLevel* top = Find(window)) top->rect = rect;
+        stale_ = true;
     }
 
     void ShowTopLevel(uint16_t window, bool visible) override
     {
         if (TopLevel* top = Find(window)) top->visible = visible;
+        stale_ = true;
     }
 
-    void RaiseTopLevel(uint16_t window) override { Raise(window); }
+    void RaiseTopLevel(uint16_t window) override
+    {
+        Raise(window);
+        stale_ = true;
+    }
 
     void Present(uint16_t window, const Surface& surface, std::span<const ScreenRect> changed) override
     {
         TopLevel* top = Find(window);
         if (!top) return;
+        stale_ = true;
         if (top->pixels.width != surface.width || top->pixels.height != surface.height) {
             top->pixels = surface;
             return;
@@ -114,25 +123,29 @@ public:
         if (x == pointerX_ && y == pointerY_) return;
         pointerX_ = x;
         pointerY_ = y;
-        // As on a display, moving the pointer from the program is a pointer move too.
+        // As on a display, moving the pointer from the program is a pointer move too; the
+        // pointer is already there when the program takes it.
         RawEvent move;
         move.kind = RawEventKind::PointerMove;
         move.x = x;
         move.y = y;
-        input_.push_back(move);
+        input_.push_back({move, true});
     }
 
     void Beep() override { ++beeps_; }
     void SetPointerShape(PointerShape shape) override { shape_ = shape; }
 
-    void Queue(const RawEvent& e) { input_.push_back(e); }
+    void Queue(const RawEvent& e) { input_.push_back({e, false}); }
     void SetIdle(std::function<IdleAction()> handler) { idle_ = std::move(handler); }
     void AdvanceClock(uint32_t ms) { now_ += ms; }
     int Beeps() const { return beeps_; }
     PointerShape Shape() const { return shape_; }
 
+    // Made again only after something changed: tests read it pixel by pixel.
     const Surface& Composite()
     {
+        if (!stale_) return screen_;
+        stale_ = false;
         screen_ = Surface(width_, height_);
         std::fill(screen_.pixels.begin(), screen_.pixels.end(), kDesktop);
         for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
@@ -151,10 +164,12 @@ private:
     bool Take(RawEvent& event)
     {
         if (input_.empty()) return false;
-        event = input_.front();
+        event = input_.front().event;
+        const bool fromProgram = input_.front().fromProgram;
         input_.pop_front();
-        if (event.kind == RawEventKind::PointerMove || event.kind == RawEventKind::ButtonDown ||
-            event.kind == RawEventKind::ButtonUp) {
+        // The user's pointer is where their event says as the program takes it.
+        if (!fromProgram && (event.kind == RawEventKind::PointerMove || event.kind == RawEventKind::ButtonDown ||
+                             event.kind == RawEventKind::ButtonUp)) {
             pointerX_ = std::clamp(event.x, 0, width_ - 1);
             pointerY_ = std::clamp(event.y, 0, height_ - 1);
         }
@@ -186,13 +201,18 @@ private:
 
     int width_, height_;
     uint32_t now_ = 0;
-    std::deque<RawEvent> input_;
+    struct Pending {
+        RawEvent event;
+        bool fromProgram = false;
+    };
+    std::deque<Pending> input_;
     std::vector<TopLevel> order_;   // topmost first
     std::function<IdleAction()> idle_;
     int pointerX_ = 0, pointerY_ = 0;
     int beeps_ = 0;
     PointerShape shape_ = PointerShape::Arrow;
     Surface screen_;
+    bool stale_ = true;
 };
 
 HeadlessPresentation* Current = nullptr;
