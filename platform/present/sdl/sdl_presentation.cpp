@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/present/sdl/sdl_keys.h"
+#include "platform/present/sdl/x11_display_loss.h"
 #include "platform/present/sdl/x11_foreign_windows.h"
 #include "platform/present/sdl/x11_monitors.h"
 #include "platform/present/sdl/x11_grab.h"
@@ -58,7 +59,10 @@ public:
         }
         // The X server's own monitor list is the truest; SDL's displays serve elsewhere.
         const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
-        if (x11) monitors_ = X11Monitors();
+        if (x11) {
+            EndAtOnceWhenTheDisplayIsLost();
+            monitors_ = X11Monitors();
+        }
         if (monitors_.empty()) {
             for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
                 SDL_Rect b;

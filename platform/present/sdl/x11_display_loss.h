@@ -1,0 +1,11 @@
+// What the program does when its X display goes away under it.
+#pragma once
+
+namespace platform::sdl {
+
+// From now on a lost connection to the X server ends the program at once with exit code 1.
+// Xlib's own handler calls exit(), whose static destructors then ask the dead display to
+// destroy windows and wait for its answer forever, spinning a core.
+void EndAtOnceWhenTheDisplayIsLost();
+
+}  // namespace platform::sdl
