@@ -185,6 +185,18 @@ class Session:
         result = subprocess.run(argv, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30)
         return [int(w) for w in result.stdout.split()]
 
+    def window_name(self, window):
+        result = subprocess.run(["xdotool", "getwindowname", str(window)], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=30)
+        return result.stdout.decode(errors="replace").rstrip("\n") if result.returncode == 0 else None
+
+    def focused_window(self):
+        """The window that has the X input focus, where typed keys go; None when none has it."""
+        result = subprocess.run(["xdotool", "getwindowfocus", "-f"], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=30)
+        text = result.stdout.strip()
+        return int(text) if result.returncode == 0 and text.isdigit() else None
+
     def window_geometry(self, window):
         out = self.run_tool(["xdotool", "getwindowgeometry", "--shell", str(window)]).decode()
         v = dict(line.split("=") for line in out.split())
