@@ -355,7 +355,8 @@ HWND ShowHelpTopic(const HelpFileName& name, HelpFile file, std::optional<uint32
     if (!hwnd) {
         if (!RegisterHelpClass()) return 0;
         const RECT place = InitialPlace();
-        hwnd = CreateWindow(kHelpWindowClass, "", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+        // The caption is given at once: a desktop window takes its title from its creation.
+        hwnd = CreateWindow(kHelpWindowClass, file.title.c_str(), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                             place.left, place.top, place.right, place.bottom, 0, 0, 0, nullptr);
         if (!hwnd) return 0;
         auto view = std::make_unique<HelpView>();
