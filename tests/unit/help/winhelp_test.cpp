@@ -132,6 +132,7 @@ TEST_F(HelpTest, ASecondRequestReusesTheWindowAndAnotherFileGetsItsOwn)
 TEST_F(HelpTest, QuitClosesOnlyTheWindowOfThatFile)
 {
     const std::string sample = Write("sample.hlp", kSampleHelp), other = Write("long.hlp", LongHelp());
+    const size_t gdiBefore = platform_testing::LiveGdiObjects(), windowsBefore = platform_testing::LiveWindows();
     ASSERT_TRUE(WinHelp(0, sample.c_str(), HELP_CONTEXT, 100));
     HWND sampleWindow = HelpWindow();
     ASSERT_TRUE(WinHelp(0, other.c_str(), HELP_CONTEXT, 1));
@@ -141,6 +142,10 @@ TEST_F(HelpTest, QuitClosesOnlyTheWindowOfThatFile)
     EXPECT_FALSE(IsWindow(sampleWindow));
     EXPECT_TRUE(IsWindow(otherWindow));
     EXPECT_EQ(WinHelp(0, sample.c_str(), HELP_QUIT, 0), TRUE) << "nothing left to close is no failure";
+
+    EXPECT_EQ(WinHelp(0, other.c_str(), HELP_QUIT, 0), TRUE);
+    EXPECT_EQ(platform_testing::LiveWindows(), windowsBefore);
+    EXPECT_EQ(platform_testing::LiveGdiObjects(), gdiBefore) << "the windows' fonts are given back";
 }
 
 TEST_F(HelpTest, QuitClosesTheWindowOfAFileThatHasGoneSince)
