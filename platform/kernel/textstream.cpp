@@ -30,6 +30,22 @@ struct FILE {
     size_t start = 0, end = 0;   // unread bytes are buffer[start, end)
     size_t stop = 0;             // a text stream's first 0x1A in them, or end
 
+    // Reads up to room bytes of the file into out; 0 at the end of the file or on an error.
+    size_t ReadFile(char* out, size_t room)
+    {
+        if (atEnd || failed) return 0;
+        for (;;) {
+            const ssize_t n = read(fd, out, room);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) {
+                atEnd = !failed;
+                return 0;
+            }
+            return static_cast<size_t>(n);
+        }
+    }
+
     // Reads more after the unread bytes, which move to the front first. False when no
     // byte came (end of file or an error).
     bool Fill()
@@ -38,20 +54,11 @@ struct FILE {
         std::memmove(buffer.get(), buffer.get() + start, end - start);
         end -= start;
         start = 0;
-        for (;;) {
-            const ssize_t n = read(fd, buffer.get() + end, BufferSize - end);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) failed = true;
-            if (n <= 0) {
-                atEnd = !failed;
-                stop = end;
-                return false;
-            }
-            end += static_cast<size_t>(n);
-            const void* endOfText = text ? std::memchr(buffer.get(), EndOfText, end) : nullptr;
-            stop = endOfText ? static_cast<const char*>(endOfText) - buffer.get() : end;
-            return true;
-        }
+        const size_t n = ReadFile(buffer.get() + end, BufferSize - end);
+        end += n;
+        const void* endOfText = text ? std::memchr(buffer.get(), EndOfText, end) : nullptr;
+        stop = endOfText ? static_cast<const char*>(endOfText) - buffer.get() : end;
+        return n > 0;
     }
 
     struct Copied {
@@ -155,6 +162,16 @@ struct FILE {
     {
         size_t done = 0;
         while (done < limit) {
+            if (!text && !stopAtNewline && start == end && limit - done >= BufferSize) {
+                // A read of a buffer's worth or more goes straight to the caller: one copy, not two.
+                const size_t n = ReadFile(out + done, limit - done);
+                if (n == 0) {
+                    endSeen = !failed;
+                    break;
+                }
+                done += n;
+                continue;
+            }
             if (start == end && !Fill()) {
                 endSeen = !failed;
                 break;

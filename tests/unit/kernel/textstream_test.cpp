@@ -107,6 +107,28 @@ TEST_F(TextStream, AnyMixOfLineEndsReadsByTheRuleWhateverTheReadSizes)
     }
 }
 
+TEST_F(TextStream, BinaryReadsSmallAndLargeInAnyOrderGiveTheFileAsItIs)
+{
+    std::mt19937 random(11);
+    std::string bytes(300000, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    // Large reads after small ones must first hand over what the small ones left buffered.
+    const size_t sizes[] = {1, 65536, 7, 100000, 65535, 65537, 3, 200000};
+    crt::FILE* f = crt::fopen(File(bytes).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string got;
+    std::vector<char> buffer(200000);
+    for (size_t i = 0; !crt::feof(f); ++i) {
+        const size_t n = crt::fread(buffer.data(), 1, sizes[i % std::size(sizes)], f);
+        got.append(buffer.data(), n);
+        ASSERT_LT(i, 100u);
+    }
+    EXPECT_FALSE(crt::ferror(f));
+    crt::fclose(f);
+    EXPECT_TRUE(got == bytes) << got.size() << " bytes for " << bytes.size() << ", first difference at "
+                              << FirstDifference(got, bytes);
+}
+
 TEST_F(TextStream, ACrLfSplitAcrossTheBufferReadsAsOneLineFeed)
 {
     const size_t buffer = 64 * 1024;
