@@ -7,7 +7,6 @@
 
 #include "platform/include/platform_testing.h"
 #include "platform/user/handle_table.h"
-#include "platform/user/nonclient.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
@@ -253,7 +252,6 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     }
     w = FindWindowObject(hwnd);
     if (!w || w->destroying) return 0;
-    w->created = true;
     const ScreenRect client = ClientRectOf(*w);
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     if ((w = FindWindowObject(hwnd))) {

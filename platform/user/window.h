@@ -55,7 +55,6 @@ struct Window {
     std::vector<uint8_t> extra;
     std::vector<HWND> children;   // z-order, topmost first
     bool destroying = false;
-    bool created = false;         // WM_CREATE has returned
 
     // The part of the client area that needs painting (client coordinates).
     bool hasUpdate = false;

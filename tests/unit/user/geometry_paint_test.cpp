@@ -2,6 +2,7 @@
 // puts on the screen.
 #include "tests/unit/user/user_fixture.h"
 
+#include "platform/user/foreign_windows.h"
 #include "platform/user/system_menu.h"
 
 using namespace user_test;
@@ -120,6 +121,40 @@ TEST_F(Geometry, FindWindowMatchesClassAndTitleWithoutCase)
     HWND child = Child(a, 1, 0, 0, 5, 5);
     SetWindowText(child, "inner");
     EXPECT_EQ(FindWindow(nullptr, "inner"), 0) << "only top-level windows";
+}
+
+TEST_F(Geometry, AnotherProgramsWindowIsFoundAndReachedThroughTheHooks)
+{
+    struct Sent {
+        uint64_t window;
+        UINT msg;
+        WPARAM wParam;
+    };
+    std::vector<Sent> sent;
+    platform::ForeignWindowHooks hooks;
+    hooks.find = [](LPCSTR cls, LPCSTR title) -> uint64_t {
+        return cls && title && lstrcmp(cls, "Tormalin") == 0 && lstrcmp(title, "Tormalin") == 0 ? 0x2A00001 : 0;
+    };
+    hooks.send = [&](uint64_t window, UINT msg, WPARAM wParam, LPARAM) {
+        sent.push_back({window, msg, wParam});
+        return true;
+    };
+    platform::InstallForeignWindowHooks(hooks);
+    EXPECT_EQ(FindWindow("Tormalin", "Other"), 0);
+    HWND companion = FindWindow("Tormalin", "Tormalin");
+    ASSERT_NE(companion, 0);
+    EXPECT_EQ(FindWindow("Tormalin", "Tormalin"), companion) << "one stand-in per window";
+    EXPECT_EQ(platform_testing::LiveWindows(), 0u);
+    EXPECT_EQ(SendMessage(companion, WM_COMMAND, 1000, 0), TRUE);
+    EXPECT_TRUE(PostMessage(companion, WM_COMMAND, 1001, 0));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].window, 0x2A00001u);
+    EXPECT_EQ(sent[0].msg, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(sent[1].wParam, 1001);
+    // Our own window of the same name comes first.
+    HWND own = CreateWindow("Recorder", "Tormalin", WS_POPUP, 0, 0, 5, 5, 0, 0, kInstance, nullptr);
+    EXPECT_EQ(FindWindow(nullptr, "Tormalin"), own);
+    platform::InstallForeignWindowHooks({});
 }
 
 TEST_F(Geometry, RectangleHelpersKeepTheirEdgeCases)
