@@ -52,6 +52,33 @@ TEST_F(CookieCount, CountsTheLinesThatBeginWithTheMarker)
     for (const auto& c : cases) EXPECT_EQ(CountOf(c.bytes), c.count) << c.what;
 }
 
+TEST_F(CookieCount, TheEdgesOfTheReadBlocksChangeNothing)
+{
+    const size_t block = 65536;
+    // Text of the given size that ends a line and holds no marker.
+    auto filler = [](size_t size) { return std::string(size - 1, 'y') + "\n"; };
+    // A line that begins 100 bytes before the end of the first block and runs into the third,
+    // with markers at its characters 254 × k (k = 258 in the second block, 259 and 300 in the
+    // third, the latter after a lone CR), 254 × 259 + 1, and 254 past the third block's start.
+    const size_t lineStart = block - 100;
+    std::string longLine = Line(140000);
+    for (size_t at : {size_t{254 * 258}, size_t{254 * 259}, size_t{254 * 259 + 1}, 2 * block + 254 - lineStart, size_t{254 * 300}})
+        longLine[at] = '\x01';
+    longLine[254 * 300 - 1] = '\r';
+    struct { const char* what; std::string bytes; LONG count; } cases[] = {
+        {"an end-of-text byte first in the file", "\x1A\x01\n", 0},
+        {"an end-of-text byte first in the second block", "\x01\n" + filler(block - 2) + "\x1A\x01\n", 1},
+        {"an end-of-text byte last in the first block", "\x01\n" + filler(block - 3) + "\x1A\x01\n\x01\n", 1},
+        {"a line over three blocks, markers 254 apart and 254 past the third block's start",
+         filler(lineStart) + longLine + "\n\x01\n", 4},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteFile("cookies.dat", c.bytes);
+        EXPECT_EQ(CountCookies(path.c_str()), c.count) << c.what;
+        EXPECT_EQ(LiteralCookieCount(path.c_str()), c.count) << c.what;
+    }
+}
+
 TEST_F(CookieCount, AFileThatCannotBeOpenedCountsZero)
 {
     EXPECT_EQ(CountCookies(PathOf("missing.dat").c_str()), 0);
