@@ -308,6 +308,8 @@ LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_VSCROLL: Scroll(hwnd, *view, wParam, static_cast<int16_t>(LOWORD(lParam))); return 0;
         case WM_KEYDOWN: if (Key(hwnd, *view, wParam)) return 0; break;
         case WM_COMMAND: Command(hwnd, *view, wParam); return 0;
+        // A press that left a button without a click leaves it the focus; a click on the text takes it back.
+        case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
         case WM_NCDESTROY: Views.erase(hwnd); break;
         default: break;
         }

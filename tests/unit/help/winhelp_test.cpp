@@ -250,5 +250,23 @@ TEST_F(HelpTest, ContentsShowsTheFirstTopicAndCloseOrEscCloses)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+TEST_F(HelpTest, AfterAPressDraggedOffAButtonAClickOnTheTextGivesTheKeysBack)
+{
+    ASSERT_TRUE(WinHelp(0, Write("long.hlp", LongHelp()).c_str(), HELP_CONTEXT, 1));
+    HWND hwnd = HelpWindow();
+    RECT button, window;
+    GetWindowRect(ChildWithText(hwnd, "Close"), &button);
+    GetWindowRect(hwnd, &window);
+    headless::ButtonDown(1, button.left + 5, button.top + 5);
+    headless::MovePointer(window.left + 60, window.top + 150);
+    headless::ButtonUp(1, window.left + 60, window.top + 150);
+    headless::RunPending();
+    ASSERT_TRUE(IsWindow(hwnd)) << "no click, no closing";
+    headless::Click(window.left + 60, window.top + 150);
+    headless::PressKey(VK_NEXT);
+    headless::RunPending();
+    EXPECT_GT(GetScrollPos(ChildOfClass(hwnd, "SCROLLBAR"), SB_CTL), 0);
+}
+
 }  // namespace
 }  // namespace help_test
