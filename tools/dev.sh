@@ -8,7 +8,8 @@ root=$(pwd)
 
 packages="build-essential cmake pkg-config clang python3 libsdl2-dev libfreetype-dev libfontconfig-dev
 libpng-dev libx11-dev libxrandr-dev fonts-liberation2 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick"
+xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
+xscreensaver-data-extra fortune-mod"
 
 install_missing() {
     missing=""
