@@ -90,6 +90,8 @@ def open_setup(session, *args):
 def end_setup(session, program, key):
     session.key(key)
     code = session.wait_exit(program)
+    # Xlib ends a program on an X error with exit code 1 too, so the log tells the two apart.
+    check("X Error" not in session.log_of(program), "the program died of an X error")
     check(code == 1, f"setup mode ended with exit code {code}, not 1")
 
 
