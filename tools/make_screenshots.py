@@ -17,13 +17,6 @@ SETUP_TITLE = "Parlavine Screen Saver"
 SAVER_SIZE = "640x480"
 
 
-def focused_new_window(session, before, what):
-    def found():
-        window = session.focused_window()
-        return window if window and window not in before and window in session.window_ids() else None
-    return wait_until(found, 15, what)
-
-
 def settled_shot(session, box):
     """A screenshot whose box looks the same twice running: painting is done (a caret may blink)."""
     previous = [None]
@@ -72,14 +65,13 @@ def main():
         session.windir = os.path.join(session.env["XDG_CONFIG_HOME"], "quoravel")
 
         setup = session.start()
-        dialog = wait_until(lambda: (lambda w: w if w and session.window_name(w) == SETUP_TITLE else None)(
-            session.focused_window()), 15, "the setup dialog")
+        dialog = session.wait_focus_named(SETUP_TITLE, "the setup dialog")
         photograph_window(session, dialog, os.path.join(docs, "setup-dialog.png"))
 
         before = set(session.window_ids())
         session.key("alt+p")
         session.key("alt+s")
-        change = focused_new_window(session, before, "the Change Password dialog")
+        change = session.wait_new_focus(before, "the Change Password dialog")
         photograph_window(session, change, os.path.join(docs, "change-password.png"))
         session.key("Escape")
         wait_until(lambda: session.focused_window() == dialog, 15, "the setup dialog again")
@@ -89,7 +81,7 @@ def main():
             session.key("shift+Tab")
         before = set(session.window_ids())
         session.key("space")
-        font = focused_new_window(session, before, "the font dialog")
+        font = session.wait_new_focus(before, "the font dialog")
         photograph_window(session, font, os.path.join(docs, "setup-font-dialog.png"))
         session.key("Escape")
         wait_until(lambda: session.focused_window() == dialog, 15, "the setup dialog again")

@@ -197,6 +197,20 @@ class Session:
         text = result.stdout.strip()
         return int(text) if result.returncode == 0 and text.isdigit() else None
 
+    def wait_focus_named(self, title, message, timeout=15.0):
+        """Waits until the window titled title has the keyboard focus; returns it."""
+        def found():
+            window = self.focused_window()
+            return window if window and self.window_name(window) == title else None
+        return wait_until(found, timeout, message)
+
+    def wait_new_focus(self, before, message, timeout=15.0):
+        """Waits until a shown window that is not among before has the keyboard focus; returns it."""
+        def found():
+            window = self.focused_window()
+            return window if window and window not in before and window in self.window_ids() else None
+        return wait_until(found, timeout, message)
+
     def window_geometry(self, window):
         out = self.run_tool(["xdotool", "getwindowgeometry", "--shell", str(window)]).decode()
         v = dict(line.split("=") for line in out.split())

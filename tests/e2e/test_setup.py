@@ -55,34 +55,13 @@ def marker_lines(path):
 
 # --- windows
 
-def focused_title(session):
-    window = session.focused_window()
-    return window, session.window_name(window) if window else None
-
-
-def wait_focus_on(session, title, message):
-    """Waits until the window named title has the keyboard focus; returns its id."""
-    def found():
-        window, name = focused_title(session)
-        return window if name == title else None
-    return wait_until(found, 15, message)
-
-
-def wait_new_window(session, before, message):
-    """Waits until a window that was not among before has the keyboard focus; returns its id."""
-    def found():
-        window = session.focused_window()
-        return window if window and window not in before and window in session.window_ids() else None
-    return wait_until(found, 15, message)
-
-
 def wait_gone(session, window, message):
     wait_until(lambda: window not in session.window_ids(), 15, message)
 
 
 def open_setup(session, *args):
     program = session.start(*args)
-    dialog = wait_focus_on(session, SETUP_TITLE, "the setup dialog")
+    dialog = session.wait_focus_named(SETUP_TITLE, "the setup dialog")
     session.check_running(program)
     return program, dialog
 
@@ -99,7 +78,7 @@ def open_change_password(session, setup):
     """Alt+S on the setup dialog; returns the Change Password dialog's window."""
     before = set(session.window_ids())
     session.key("alt+s")
-    dialog = wait_new_window(session, before, "the Change Password dialog")
+    dialog = session.wait_new_focus(before, "the Change Password dialog")
     check(session.window_name(dialog) == CHANGE_PASSWORD_TITLE,
           f"Alt+S opened {session.window_name(dialog)!r}, not the Change Password dialog")
     return dialog
@@ -109,7 +88,7 @@ def press_expecting_box(session, key, title, message):
     """Presses key and waits for a message box titled title to take the focus; returns it."""
     before = set(session.window_ids())
     session.key(key)
-    box = wait_new_window(session, before, message)
+    box = session.wait_new_focus(before, message)
     name = session.window_name(box)
     check(name == title, f"the box that appeared is titled {name!r}, not {title!r}")
     return box
@@ -136,7 +115,7 @@ def change_password(session, setup, *fields):
     fill_in(session, *fields)
     session.key("Return")
     wait_gone(session, dialog, "the Change Password dialog to close after OK")
-    wait_focus_on(session, SETUP_TITLE, "the focus back on the setup dialog")
+    session.wait_focus_named(SETUP_TITLE, "the focus back on the setup dialog")
 
 
 def stored_password(session):
@@ -237,7 +216,7 @@ def test_a_password_set_in_setup_is_the_one_the_saver_asks_for(session):
     before = set(session.window_ids())
     x, y = session.pointer()
     session.move_pointer(x + 20, y + 20)
-    wait_new_window(session, before, "the password prompt")
+    session.wait_new_focus(before, "the password prompt")
     session.type_text("secret")
     session.key("Return")
     check(session.wait_exit(saver) == 0, "the password set in setup did not end the saver")
@@ -261,7 +240,7 @@ def test_changing_the_password_needs_the_right_old_one(session):
     session.key("Return")
     wait_gone(session, dialog, "the Change Password dialog to close")
     check(stored_password(session) == scrambled(session, "New1"), "the changed password is not stored")
-    wait_focus_on(session, SETUP_TITLE, "the focus back on the setup dialog")
+    session.wait_focus_named(SETUP_TITLE, "the focus back on the setup dialog")
     end_setup(session, program, "Escape")
     check(stored_password(session) == scrambled(session, "New1"), "Cancel in setup undid the password")
 
@@ -279,7 +258,7 @@ def test_mismatched_new_passwords_are_refused_and_an_empty_new_one_clears_it(ses
     session.key("Return")
     wait_gone(session, dialog, "the Change Password dialog to close")
     check(stored_password(session) == scrambled(session, "xyz"), "the password is not stored")
-    wait_focus_on(session, SETUP_TITLE, "the focus back on the setup dialog")
+    session.wait_focus_named(SETUP_TITLE, "the focus back on the setup dialog")
 
     # The right old password with New and Retype left empty clears it.
     change_password(session, setup, "XYZ")
@@ -293,7 +272,7 @@ def test_f1_in_change_password_opens_its_help_and_cancel_closes_it(session):
     dialog = open_change_password(session, setup)
     before = set(session.window_ids())
     session.key("F1")
-    help_window = wait_new_window(session, before, "a help window after F1")
+    help_window = session.wait_new_focus(before, "a help window after F1")
     check(session.window_name(help_window) not in (CHANGE_PASSWORD_TITLE, SETUP_TITLE),
           "F1 opened a dialog, not help")
     check(dialog in session.window_ids(), "F1 closed the Change Password dialog")
@@ -306,7 +285,7 @@ def test_f1_in_change_password_opens_its_help_and_cancel_closes_it(session):
     session.key("Escape")
     wait_gone(session, dialog, "the Change Password dialog to close on Esc")
     wait_gone(session, help_window, "the help window to close with the dialog's Cancel")
-    wait_focus_on(session, SETUP_TITLE, "the focus back on the setup dialog")
+    session.wait_focus_named(SETUP_TITLE, "the focus back on the setup dialog")
     end_setup(session, program, "Escape")
 
 
