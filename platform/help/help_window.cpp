@@ -342,14 +342,14 @@ RECT InitialPlace()
             static_cast<int16_t>(height)};
 }
 
-}  // namespace
-
 HWND HelpWindowFor(const std::string& path)
 {
     for (const auto& [hwnd, view] : Views)
         if (view->name.path == path) return hwnd;
     return 0;
 }
+
+}  // namespace
 
 HWND ShowHelpTopic(const HelpFileName& name, HelpFile file, std::optional<uint32_t> context)
 {

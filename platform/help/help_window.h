@@ -28,9 +28,6 @@ HWND ShowHelpTopic(const HelpFileName& name, HelpFile file, std::optional<uint32
 // name, if one is open.
 void CloseHelpWindow(const std::string& path, const std::string& requested);
 
-// The window that shows the file at path, or 0.
-HWND HelpWindowFor(const std::string& path);
-
 // What a help window shows: its topic, or nullptr for a window that is no help window.
 const HelpTopic* ShownHelpTopic(HWND hwnd);
 
