@@ -58,6 +58,12 @@ public:
     virtual void MoveTopLevel(uint16_t window, const ScreenRect& rect) = 0;
     virtual void ShowTopLevel(uint16_t window, bool visible) = 0;
     virtual void RaiseTopLevel(uint16_t window) = 0;
+    // The title the desktop shows for the window (its task bar, its window list).
+    virtual void SetTopLevelTitle(uint16_t window, const std::string& title) { (void)window; (void)title; }
+    // The window system made this window active: the keyboard belongs to it now. Windows
+    // shown or raised without activation (popup menus, boxes refused by the active
+    // window) should not take the keyboard.
+    virtual void ActivateTopLevel(uint16_t window) { (void)window; }
 
     // Shows the changed rectangles (window coordinates) of the window's surface.
     virtual void Present(uint16_t window, const Surface& surface, std::span<const ScreenRect> changed) = 0;

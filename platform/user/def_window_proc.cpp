@@ -146,7 +146,10 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        if (!IsChildWindow(*w) && (w->style & WS_CAPTION) == WS_CAPTION) InvalidateNonClient(hWnd);
+        if (!IsChildWindow(*w)) {
+            if ((w->style & WS_CAPTION) == WS_CAPTION) InvalidateNonClient(hWnd);
+            CurrentPresentation().SetTopLevelTitle(hWnd, w->text);
+        }
         return TRUE;
     case WM_GETTEXT: return GetText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());

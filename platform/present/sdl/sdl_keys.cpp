@@ -43,6 +43,26 @@ int Windows1252Byte(uint32_t codePoint)
 
 }  // namespace
 
+std::string Utf8FromWindows1252(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        uint32_t cp = c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c;
+        if (cp == 0) continue;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
 uint16_t VirtualKeyFor(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));

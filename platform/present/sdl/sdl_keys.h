@@ -13,5 +13,6 @@ uint16_t VirtualKeyFor(SDL_Keycode key);
 
 // The Windows-1252 bytes of a UTF-8 text; characters outside the code page are dropped.
 std::string Windows1252FromUtf8(const char* utf8);
+std::string Utf8FromWindows1252(const std::string& text);
 
 }  // namespace platform::sdl

@@ -61,6 +61,7 @@ public:
         const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
         if (x11) {
             EndAtOnceWhenTheDisplayIsLost();
+            SurviveProtocolErrors();
             monitors_ = X11Monitors();
         }
         if (monitors_.empty()) {
@@ -113,7 +114,8 @@ public:
         if (style.owner) flags |= SDL_WINDOW_SKIP_TASKBAR;
         ScreenRect r = rect;
         if (style.fullScreenSaver) r = {0, 0, screen_.w, screen_.h};
-        const char* title = style.title.empty() ? "Quoravel" : style.title.c_str();
+        const std::string titleText = Utf8FromWindows1252(style.title.empty() ? "Quoravel" : style.title);
+        const char* title = titleText.c_str();
         SDL_Window* sdlWindow = SDL_CreateWindow(title, screen_.x + r.left, screen_.y + r.top,
                                                  std::max(1, r.right - r.left), std::max(1, r.bottom - r.top), flags);
         if (!sdlWindow) {
@@ -179,6 +181,12 @@ public:
         move.y = y;
         move.window = window;
         pending_.push_back(move);
+    }
+
+    // Titles are Windows-1252; the desktop wants UTF-8.
+    void SetTopLevelTitle(uint16_t window, const std::string& title) override
+    {
+        if (TopLevel* top = Find(window)) SDL_SetWindowTitle(top->window, Utf8FromWindows1252(title).c_str());
     }
 
     void RaiseTopLevel(uint16_t window) override

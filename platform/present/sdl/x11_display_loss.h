@@ -8,4 +8,9 @@ namespace platform::sdl {
 // destroy windows and wait for its answer forever, spinning a core.
 void EndAtOnceWhenTheDisplayIsLost();
 
+// A request about a window that has just gone (SDL wakes its own windows with events
+// sent to them, and a box may close in between) must not end the program: Xlib's own
+// handler exits, which would end a protected saver without its password.
+void SurviveProtocolErrors();
+
 }  // namespace platform::sdl
