@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "host/winmain.h"
 #include "platform/kernel/module.h"
 #include "platform/present/headless/headless.h"
 
@@ -41,12 +42,16 @@ inline bool RunInsideSaver(int width, int height, const std::string& cookieFile,
 
     headless::Install(width, height);
     HINSTANCE instance = platform::RegisterModule(&QuoravelResources);
-    bool measured = false;
+    bool measured = false, waited = false;
     headless::SetIdleHandler([&] {
-        if (measured) return headless::IdleAction::Wait;
-        measured = true;
-        measure();
-        headless::PressKey('A');
+        if (waited) return headless::IdleAction::Wait;
+        waited = true;
+        // A first wait without the saver window is a box about the cookie file: a key answers it.
+        if (IsWindow(SaverWindow)) {
+            measure();
+            measured = true;
+        }
+        headless::PressKey(VK_RETURN);
         return headless::IdleAction::Continue;
     });
     char tail[] = "/s";
