@@ -82,10 +82,12 @@ bool Activate(HWND hwnd, int how)
         SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, 0));
         if (Active != old) return Active == hwnd;
     }
-    if (!FindWindowObject(hwnd)) return false;
+    if (!(w = FindWindowObject(hwnd))) return false;
     Active = hwnd;
     LastActive = hwnd;
+    w->shownInactive = false;
     RaiseInZOrder(hwnd);
+    CurrentPresentation().ActivateTopLevel(hwnd);
     if (!ApplicationActive) {
         ApplicationActive = true;
         SendActivateApp(TRUE);
@@ -148,8 +150,11 @@ void ApplicationFocusLost()
 
 void ApplicationFocusGained(HWND window)
 {
-    HWND target = 0;
     Window* w = FindWindowObject(window);
+    // The presentation may give the keyboard to a window that was shown without activation
+    // (a popup menu); that does not make it active.
+    if (w && w->shownInactive && ApplicationActive && FindWindowObject(Active)) return;
+    HWND target = 0;
     if (w && !IsChildWindow(*w) && (w->style & WS_VISIBLE)) target = ActivationTarget(window);
     if (!target) target = ActivationTarget(LastActive);
     if (target) Activate(target, WA_ACTIVE);

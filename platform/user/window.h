@@ -66,6 +66,7 @@ struct Window {
     std::unique_ptr<Surface> surface;
     std::vector<ScreenRect> changed;
     bool captionActive = false;
+    bool shownInactive = false;   // shown without activation, and not activated since
 
     HMENU systemMenu = 0;     // the window's own copy of its system menu, once asked for
 

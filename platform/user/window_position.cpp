@@ -284,6 +284,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         return wasVisible;
     }
     if (!wasVisible) {
+        w->shownInactive = !ShowActivates(nCmdShow) && GetActiveWindow() != hWnd;
         SendMessage(hWnd, WM_SHOWWINDOW, TRUE, 0);
         Reveal(hWnd);
     }

@@ -132,7 +132,17 @@ TEST_F(Activation, NextAndPreviousWindowCycleThroughTheTopLevelWindows)
 
 TEST_F(Activation, LosingTheApplicationsFocusDeactivatesUnlessRefused)
 {
+    HWND menu = Popup(200, 0, 50, 50, 0);
     HWND top = Popup(0, 0, 100, 100);
+    ShowWindow(menu, SW_SHOWNA);
+    // The display giving the keyboard to a window shown without activation changes nothing.
+    platform::RawEvent toMenu;
+    toMenu.kind = platform::RawEventKind::FocusGained;
+    toMenu.window = menu;
+    headless::Inject(toMenu);
+    headless::RunPending();
+    EXPECT_EQ(GetActiveWindow(), top);
+
     platform::RawEvent lost;
     lost.kind = platform::RawEventKind::FocusLost;
     lost.window = top;
