@@ -1,6 +1,7 @@
 """The saver as a user meets it: full screen under Xvfb, cookies drawn and moving, input ending it."""
 
 import os
+import signal
 import subprocess
 
 from harness import Failure, check, main, wait_until
@@ -137,6 +138,13 @@ def test_a_second_saver_ends_at_once(session):
     check(session.wait_exit(first) == 0, "a key did not end the first saver")
 
 
+def test_sigterm_ends_the_saver(session):
+    configure(session)
+    saver = start_saver(session)
+    saver.terminate()
+    check(session.wait_exit(saver) == -signal.SIGTERM, "SIGTERM did not end the saver")
+
+
 def scrambled(session, password):
     helper = os.path.join(session.build, "tests", "scramble_password")
     return subprocess.run([helper, password], stdout=subprocess.PIPE, check=True, timeout=10).stdout
@@ -203,5 +211,6 @@ if __name__ == "__main__":
         test_ctrl_goes_to_the_companion_while_it_runs,
         test_missing_cookie_file_shows_the_box_and_ends,
         test_a_second_saver_ends_at_once,
+        test_sigterm_ends_the_saver,
         test_password_prompt_guards_the_saver,
     ])
