@@ -428,7 +428,13 @@ WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
         // Only an owner can be changed this way; a child keeps its parent.
         if (platform::IsChildWindow(*w)) return 0;
         old = w->owner;
-        w->owner = wNewWord ? platform::TopLevelOf(wNewWord) : 0;
+        {
+            const HWND owner = wNewWord ? platform::TopLevelOf(wNewWord) : 0;
+            // A window cannot come to own itself, however far up the chain.
+            for (Window* o = FindWindowObject(owner); o; o = FindWindowObject(o->owner))
+                if (o == w) return 0;
+            w->owner = owner;
+        }
         return old;
     case GWW_HINSTANCE:
         old = w->instance;

@@ -117,6 +117,16 @@ TEST_F(WindowLifecycle, ParentWordGivesTheParentOfAChildAndTheOwnerOfAPopup)
     EXPECT_EQ(GetWindowWord(child, GWW_HINSTANCE), kInstance);
     EXPECT_TRUE(IsChild(top, child));
     EXPECT_FALSE(IsChild(top, popup));
+    // An owner can change, but never into a loop.
+    HWND other = Popup(0, 0, 10, 10);
+    EXPECT_EQ(SetWindowWord(other, GWW_HWNDPARENT, popup), 0);
+    EXPECT_EQ(GetParent(other), popup);
+    EXPECT_EQ(SetWindowWord(top, GWW_HWNDPARENT, other), 0);
+    EXPECT_EQ(GetParent(top), 0) << "top owns popup, which owns other";
+    // Raising the first owner brings the whole chain above it.
+    BringWindowToTop(top);
+    EXPECT_EQ(GetWindow(top, GW_HWNDFIRST), other);
+    EXPECT_EQ(GetWindow(other, GW_HWNDNEXT), popup);
     // A child needs a parent.
     EXPECT_EQ(CreateWindow("Recorder", "", WS_CHILD, 0, 0, 5, 5, 0, 0, kInstance, nullptr), 0);
 }
