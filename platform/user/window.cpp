@@ -381,7 +381,8 @@ LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong)
     switch (nIndex) {
     case GWL_STYLE:
         old = static_cast<LONG>(w->style);
-        w->style = static_cast<DWORD>(dwNewLong);
+        // Whether a window is a child is fixed at creation: it decides where the window lives.
+        w->style = (static_cast<DWORD>(dwNewLong) & ~WS_CHILD) | (w->style & WS_CHILD);
         return old;
     case GWL_EXSTYLE:
         old = static_cast<LONG>(w->exStyle);

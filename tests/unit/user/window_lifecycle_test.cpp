@@ -192,6 +192,10 @@ TEST_F(WindowLifecycle, ExtraBytesHoldLongsAndWordsWithinTheirSize)
     EXPECT_EQ(GetWindowWord(h, 6), 0xBEEF);
     EXPECT_EQ(GetWindowLong(h, 100), 0);
     EXPECT_EQ(GetWindowLong(h, GWL_STYLE), static_cast<LONG>(WS_POPUP));
+    SetWindowLong(h, GWL_STYLE, WS_CHILD | WS_BORDER);
+    EXPECT_EQ(GetWindowLong(h, GWL_STYLE), static_cast<LONG>(WS_BORDER)) << "a top-level window stays one";
+    EXPECT_TRUE(DestroyWindow(h));
+    EXPECT_EQ(platform_testing::LiveWindows(), 0u);
 }
 
 LRESULT ReplacementProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
