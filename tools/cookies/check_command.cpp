@@ -121,7 +121,7 @@ private:
     void AfterPrevious(unsigned char byte)
     {
         if (previous_ == '\r' && byte != '\n') Note(LoneCarriageReturn, position_ - 1, "");
-        if (expectCr_ && byte != '\r' && byte != 0x01) Note(TextOnMarkerLine, position_, "");
+        if (expectCr_ && byte != '\r' && byte != '\n' && byte != 0x01) Note(TextOnMarkerLine, position_, "");
         expectCr_ = false;
     }
 
@@ -265,8 +265,9 @@ private:
         case UnendedLine: return "the last line has no CR LF at its end: the saver does not show it";
         case TooManyLines: return f.detail + ": the saver shows only the first 79";
         case CutByBlock:
-            return "longer than one 4096-byte block: its last " + f.detail +
-                   " shown line(s) end past the block that begins at its marker and are never shown";
+            return "longer than one 4096-byte block: " +
+                   (f.detail == "1" ? std::string("its last line ends") : "its last " + f.detail + " lines end") +
+                   " past the block that begins at its marker, and the saver never shows them";
         case NoText: return "no text: the saver shows a black screen for this cookie";
         case RarelyPicked:
             return "the pick reaches this marker only from a few rare offsets (it draws every offset only up to byte " +
