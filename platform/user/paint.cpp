@@ -18,6 +18,7 @@ namespace {
 // Beyond this many separate rectangles a surface's changes are kept as one.
 constexpr size_t kMaxChangedRects = 16;
 constexpr uint32_t kFreshSurface = 0xFFFFFF;
+constexpr int kMaxSurfaceSide = 8192;
 
 void AddUpdate(Window& w, const ScreenRect& r, bool erase)
 {
@@ -130,8 +131,10 @@ bool FindWindowToPaint(HWND filter, HWND& out)
 
 void MakeSurface(Window& topLevel)
 {
-    const int width = std::max(0, topLevel.rect.right - topLevel.rect.left);
-    const int height = std::max(0, topLevel.rect.bottom - topLevel.rect.top);
+    // A window far larger than any screen gets pixels only for its first 8192 in each
+    // direction, so that a wild size cannot exhaust memory.
+    const int width = std::clamp(topLevel.rect.right - topLevel.rect.left, 0, kMaxSurfaceSide);
+    const int height = std::clamp(topLevel.rect.bottom - topLevel.rect.top, 0, kMaxSurfaceSide);
     // Resized in place: a presentation may keep a pointer to the surface.
     if (!topLevel.surface) topLevel.surface = std::make_unique<Surface>();
     topLevel.surface->width = width;

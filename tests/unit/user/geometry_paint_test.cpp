@@ -2,6 +2,7 @@
 // puts on the screen.
 #include "tests/unit/user/user_fixture.h"
 
+#include "platform/user/draw_target.h"
 #include "platform/user/foreign_windows.h"
 #include "platform/user/system_menu.h"
 
@@ -257,6 +258,21 @@ TEST_F(Painting, ShownWindowsPaintTheirBackgroundOverTheDesktopAndChildrenOverPa
     ShowWindow(top, SW_HIDE);
     headless::RunPending();
     EXPECT_EQ(headless::ScreenPixel(110, 110), 0x008080u);
+}
+
+TEST_F(Painting, AHugeWindowGetsABoundedSurface)
+{
+    Register("Red", 0, CreateSolidBrush(RGB(255, 0, 0)));
+    HWND huge = Popup(-16000, -16000, 32000, 32000, WS_VISIBLE, 0, "Red");
+    ASSERT_NE(huge, 0);
+    headless::RunPending();
+    platform::WindowDrawTarget target;
+    ASSERT_TRUE(platform::GetWindowDrawTarget(huge, true, target));
+    EXPECT_EQ(target.surface->width, 8192);
+    EXPECT_EQ(target.surface->height, 8192);
+    RECT r;
+    GetWindowRect(huge, &r);
+    EXPECT_EQ(r.right - r.left, 32000);
 }
 
 TEST_F(Painting, AHiddenChildDrawsNothing)
