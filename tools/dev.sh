@@ -2,7 +2,9 @@
 # Quoravel's one entry point for a fresh Debian machine.
 #   tools/dev.sh run    install what is missing, build, start the saver on the bundled cookies
 #   tools/dev.sh test   install what is missing, build, run every test
+#   tools/dev.sh install [PREFIX]   install what is missing, build, install into PREFIX (~/.local)
 set -eu
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
@@ -41,8 +43,16 @@ test)
     build build -DQUORAVEL_WERROR=ON
     cd build && ctest --output-on-failure -j "$(nproc)" -LE fuzz
     ;;
+install)
+    prefix=${2:-$HOME/.local}
+    case $prefix in /*) ;; *) prefix="$caller/$prefix" ;; esac
+    install_missing
+    build build
+    cmake --install build --prefix "$prefix"
+    echo "Installed into $prefix: run $prefix/bin/quoravel (setup) or $prefix/bin/quoravel /s (saver)."
+    ;;
 *)
-    echo "usage: tools/dev.sh run|test" >&2
+    echo "usage: tools/dev.sh run|test|install [PREFIX]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,149 @@
+"""The installed program as a user meets it: installed into a fresh prefix and started from
+another directory, where neither the source tree nor the build tree can be seen."""
+
+import atexit
+import filecmp
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from harness import Failure, check, main, wait_until
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SETUP_TITLE = "Parlavine Screen Saver"
+GREEN_ATTR = "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 255 0"
+
+_installed = {}
+
+
+def build_dir():
+    return os.path.abspath(sys.argv[sys.argv.index("--build") + 1])
+
+
+def prefix():
+    """Installs the build once per run into a temporary prefix."""
+    if "prefix" not in _installed:
+        root = tempfile.mkdtemp(prefix="quoravel-install-")
+        atexit.register(shutil.rmtree, root, True)
+        result = subprocess.run(["cmake", "--install", build_dir(), "--prefix", os.path.join(root, "usr")],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        check(result.returncode == 0, f"cmake --install failed:\n{result.stdout.decode(errors='replace')}")
+        _installed["prefix"] = os.path.join(root, "usr")
+    return _installed["prefix"]
+
+
+def _namespace_command():
+    """unshare's form that lets this user mount in a namespace of its own, or None."""
+    for argv in (["unshare", "-m", "--propagation", "private"], ["unshare", "-rm", "--propagation", "private"]):
+        probe = subprocess.run(argv + ["sh", "-c", "mount -t tmpfs none /mnt 2>/dev/null || mount -t tmpfs none /tmp"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if probe.returncode == 0:
+            return argv
+    return None
+
+
+def launcher(session):
+    """A script that runs a program of the installed copy from an empty directory, with the
+    source and build trees covered by empty file systems that only it sees."""
+    cwd = os.path.join(session.tmp, "elsewhere")
+    os.makedirs(cwd, exist_ok=True)
+    path = os.path.join(session.tmp, "run-installed")
+    namespace = _namespace_command()
+    if namespace is None:
+        raise Failure("cannot hide the trees: unshare may not mount here")
+    # The build tree first: it may lie inside the source tree, which then covers it.
+    hide = ('mount -t tmpfs none "$1" && { [ "$2" = "$1" ] || mount -t tmpfs none "$2"; } && '
+            'cd "$3" && shift 3 && exec "$@"')
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n")
+        f.write(f"exec {' '.join(namespace)} sh -c '{hide}' hide '{build_dir()}' '{SOURCE}' '{cwd}' \"$@\"\n")
+    os.chmod(path, 0o755)
+    return path
+
+
+def run_installed(session, *argv):
+    result = subprocess.run([launcher(session), *argv], env=session.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=60)
+    return result.returncode, result.stdout, result.stderr
+
+
+def is_green(r, g, b):
+    return g > 90 and r < 70 and b < 70
+
+
+def green_cookie(session):
+    shot = session.screenshot()
+    if shot.pixel(0, 0) != (0, 0, 0) or shot.pixel(shot.width - 1, shot.height - 1) != (0, 0, 0):
+        return None
+    return shot.bounding_box(is_green)
+
+
+def test_the_trees_are_hidden_from_the_installed_copy(session):
+    code, out, _ = run_installed(session, "sh", "-c", '{ ls -A "$0"; ls -A "$1"; } | wc -l; pwd', build_dir(), SOURCE)
+    lines = out.decode().split()
+    check(code == 0 and lines[0] == "0", f"the trees are still visible: {out!r}")
+    check(lines[1] != SOURCE and not lines[1].startswith(build_dir()), "the program starts in the source tree")
+
+
+def test_installed_saver_seeds_the_windows_directory_and_draws_a_cookie(session):
+    usr = prefix()
+    check(os.readlink(os.path.join(usr, "bin", "quoravel")) == "../lib/quoravel/quoravel",
+          "bin/quoravel is not the relative link to the program")
+    session.write_ini(f"[ScreenSaver.quoravel]\nAttr={GREEN_ATTR}\n")
+    saver = session.start(os.path.join(usr, "bin", "quoravel"), "/s", program=launcher(session))
+    wait_until(lambda: green_cookie(session), 15, "a green cookie from the installed cookie file")
+    session.check_running(saver)
+    for name in ("QUORAVEL.DAT", "control.hlp"):
+        check(filecmp.cmp(os.path.join(session.windir, name), os.path.join(usr, "share", "quoravel", name), shallow=False),
+              f"{name} in the Windows directory is not the installed one")
+    session.key("a")
+    check(session.wait_exit(saver) == 0, "a key did not end the installed saver with exit code 0")
+
+
+def test_installed_setup_dialog_finds_its_help_and_ends_on_esc(session):
+    usr = prefix()
+    setup = session.start(os.path.join(usr, "bin", "quoravel"), program=launcher(session))
+    dialog = session.wait_focus_named(SETUP_TITLE, "the setup dialog of the installed program")
+    session.check_running(setup)
+    # The help file beside the program is found through the link, from the program's real path.
+    with open(os.path.join(usr, "lib", "quoravel", "orbex.hlp"), encoding="cp1252") as f:
+        help_title = f.read().splitlines()[1]
+    before = set(session.window_ids())
+    session.key("alt+h")
+    help_window = session.wait_new_focus(before, "the help window")
+    check(session.window_name(help_window) == help_title,
+          f"Help opened {session.window_name(help_window)!r}, not {help_title!r}")
+    session.key("Escape")
+    wait_until(lambda: help_window not in session.window_ids(), 15, "the help window to close")
+    wait_until(lambda: session.focused_window() == dialog, 15, "the focus back on the setup dialog")
+    session.key("Escape")
+    code = session.wait_exit(setup)
+    check(code == 1, f"Esc ended the installed setup dialog with exit code {code}, not 1")
+
+
+def test_installed_cookie_tool_reads_the_bundled_cookies(session):
+    usr = prefix()
+    dat = os.path.join(usr, "share", "quoravel", "QUORAVEL.DAT")
+    with open(dat, "rb") as f:
+        markers = sum(1 for line in f.read().split(b"\n") if line.startswith(b"\x01"))
+    code, out, err = run_installed(session, os.path.join(usr, "bin", "quoravel-cookies"), "count", dat)
+    check(code == 0 and out == f"{markers}\n".encode(), f"count gave {out!r} ({code}): {err!r}")
+    code, out, err = run_installed(session, os.path.join(usr, "bin", "quoravel-cookies"), "check", dat)
+    check(code == 0, f"the bundled cookies do not check clean: {out.decode(errors='replace')}")
+    with open(os.path.join(usr, "share", "applications", "quoravel.desktop")) as f:
+        entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+    check(entry.get("Exec") == "quoravel" and entry.get("Icon") == "quoravel", f"desktop entry: {entry}")
+    check(os.path.isfile(os.path.join(usr, "share", "icons", "hicolor", "256x256", "apps", "quoravel.png")),
+          "the desktop entry's icon is not installed")
+    check(os.path.isfile(os.path.join(usr, "share", "man", "man6", "quoravel.6")), "the manual page is not installed")
+
+
+if __name__ == "__main__":
+    main([
+        test_the_trees_are_hidden_from_the_installed_copy,
+        test_installed_saver_seeds_the_windows_directory_and_draws_a_cookie,
+        test_installed_setup_dialog_finds_its_help_and_ends_on_esc,
+        test_installed_cookie_tool_reads_the_bundled_cookies,
+    ])
