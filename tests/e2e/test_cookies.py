@@ -1,0 +1,94 @@
+"""A Debian fortune file made into cookies with quoravel-cookies, as a user would: the count
+agrees, the export gives the sayings back, and the saver shows a cookie from the file."""
+
+import os
+import subprocess
+
+from harness import Failure, check, main, wait_until
+
+FORTUNES = "/usr/share/games/fortunes"
+FORTUNE_FILE = os.path.join(FORTUNES, "riddles")
+GREEN_ATTR = "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 255 0"
+
+
+def ensure_fortunes():
+    if os.path.isfile(FORTUNE_FILE):
+        return
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "fortunes-min"], env=env, check=False, timeout=280,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(os.path.isfile(FORTUNE_FILE), f"{FORTUNE_FILE} is missing and fortunes-min could not be installed")
+
+
+def sayings(text):
+    """The sayings of a fortune file as lists of lines, without blank lines around them."""
+    result, current = [], []
+    for line in text.split("\n") + ["%"]:
+        if line == "%":
+            while current and not current[-1].strip():
+                current.pop()
+            while current and not current[0].strip():
+                current.pop(0)
+            if current:
+                result.append(current)
+            current = []
+        else:
+            current.append(line)
+    return result
+
+
+def tool(session, *args, stdin=None):
+    result = subprocess.run([os.path.join(session.build, "quoravel-cookies"), *args], env=session.env,
+                            input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    return result.returncode, result.stdout, result.stderr
+
+
+def is_green(r, g, b):
+    return g > 90 and r < 70 and b < 70
+
+
+def green_cookie(session):
+    shot = session.screenshot()
+    if shot.pixel(0, 0) != (0, 0, 0) or shot.pixel(shot.width - 1, shot.height - 1) != (0, 0, 0):
+        return None
+    return shot.bounding_box(is_green)
+
+
+def test_an_imported_fortune_file_is_counted_exported_and_shown(session):
+    ensure_fortunes()
+    with open(FORTUNE_FILE, "rb") as f:
+        original = f.read()
+    expected = sayings(original.decode("utf-8"))
+    cookies = os.path.join(session.windir, "riddles.dat")
+
+    code, _, err = tool(session, "import", FORTUNE_FILE, "-o", cookies)
+    check(code == 0, f"import failed ({code}): {err.decode(errors='replace')}")
+    with open(cookies, "rb") as f:
+        data = f.read()
+    check(data.startswith(b"\x01\r\n") and b"\n" not in data.replace(b"\r\n", b""),
+          "the cookie file does not start with a marker line or has line ends other than CR LF")
+    code, piped, _ = tool(session, "import", stdin=original)
+    check(code == 0 and piped == data, "importing from standard input gives another file")
+
+    code, out, err = tool(session, "count", cookies)
+    check(code == 0 and out == f"{len(expected)}\n".encode(),
+          f"count gave {out!r}, the fortune file has {len(expected)} sayings")
+    code, out, _ = tool(session, "check", cookies)
+    check(code in (0, 1) and f"{len(expected)} cookies; the setup dialog counts {len(expected)}.".encode() in out,
+          f"check did not agree on the cookies:\n{out.decode(errors='replace')}")
+
+    code, exported, err = tool(session, "export", cookies)
+    check(code == 0, f"export failed ({code}): {err.decode(errors='replace')}")
+    check(sayings(exported.decode("utf-8")) == expected, "the export does not give the fortune file's sayings back")
+
+    session.write_ini(f"[ScreenSaver.quoravel]\nCFile={cookies}\nAttr={GREEN_ATTR}\n")
+    saver = session.start("/s")
+    wait_until(lambda: green_cookie(session), 15, "a cookie from the imported file")
+    session.check_running(saver)
+    session.key("a")
+    check(session.wait_exit(saver) == 0, "a key did not end the saver with exit code 0")
+
+
+if __name__ == "__main__":
+    main([test_an_imported_fortune_file_is_counted_exported_and_shown])
