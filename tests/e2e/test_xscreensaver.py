@@ -112,6 +112,16 @@ def test_root_draws_into_the_window_xscreensaver_names_and_ends_when_it_goes(ses
     check(session.wait_exit(saver) == 0, f"the window went and it did not end with 0: {session.log_of(saver)}")
 
 
+def test_it_ends_when_the_display_goes_away(session):
+    configure(session)
+    _, window, box = open_window(session, 100, 80, 400, 300)
+    saver = start_saver(session, "-window-id", hex(window))
+    wait_until(lambda: cookie_in(session, box), 15, "a green cookie in the window")
+    session.xvfb.kill()
+    check(session.wait_exit(saver) == 1, "it did not end with exit code 1 when the display went away")
+    check("connection to the display was lost" in session.log_of(saver), "it did not say why it ended")
+
+
 def test_small_windows_hold_a_tall_cookie_and_follow_their_size(session):
     # Two savers at once, as a preview runs beside the real one, each with its own settings.
     tall = cookie_file(session, "tall.dat", " ".join(["Many small words make one tall cookie"] * 4))
@@ -273,6 +283,7 @@ if __name__ == "__main__":
     main([
         test_draws_into_the_window_it_is_handed_and_leaves_input_to_its_owner,
         test_root_draws_into_the_window_xscreensaver_names_and_ends_when_it_goes,
+        test_it_ends_when_the_display_goes_away,
         test_small_windows_hold_a_tall_cookie_and_follow_their_size,
         test_a_box_over_the_saver_shows_in_the_window_and_sigterm_still_ends_it,
         test_options_are_checked_before_anything_is_drawn,

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/present/sdl/x11_display_loss.h"
 #include "platform/user/window.h"
 
 namespace platform::sdl {
@@ -69,6 +70,7 @@ public:
             error = "cannot open the X display";
             return false;
         }
+        EndAtOnceWhenTheDisplayIsLost();
         target_ = window ? window : DefaultRootWindow(display_);
         Installed = this;
         previousHandler_ = XSetErrorHandler(RememberXError);
