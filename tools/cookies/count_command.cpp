@@ -40,9 +40,11 @@ int RunCount(const std::vector<std::string>& args, ToolStreams io)
 
     const LONG count = CountCookies(path.c_str());
     io.out << count << "\n";
-    if (count > 0xFFFF)
-        io.err << "quoravel-cookies: " << path << ": the setup dialog stores the count in 16 bits and shows "
-               << (count & 0xFFFF) << " the next time it opens\n";
+    if (count > 0xFFFF) {
+        io.err << "quoravel-cookies: " << path << ": the setup dialog keeps the count in 16 bits, so the next time it opens it ";
+        if ((count & 0xFFFF) == 0) io.err << "finds 0 and counts again\n";
+        else io.err << "shows " << (count & 0xFFFF) << "\n";
+    }
     if (probed == 0) {
         io.err << "quoravel-cookies: " << path << ": the file is empty\n";
         return ExitWarnings;

@@ -104,7 +104,8 @@ std::string Printable(const std::string& windows1252, size_t limit)
         }
         const int32_t cp = UnicodeOfWindows1252(byte);
         // Tabs and control bytes would upset a table on a terminal.
-        AppendUtf8(text, cp < 0x20 || cp == 0x7F || cp < 0 ? U' ' : static_cast<char32_t>(cp));
+        if (cp < 0) AppendUtf8(text, U'?');
+        else AppendUtf8(text, cp < 0x20 || cp == 0x7F ? U' ' : static_cast<char32_t>(cp));
         shown++;
     }
     return text;
