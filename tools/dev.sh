@@ -48,7 +48,7 @@ install)
     case $prefix in /*) ;; *) prefix="$caller/$prefix" ;; esac
     install_missing
     build build
-    cmake --install build --prefix "$prefix"
+    cmake --install build --prefix "$prefix" --strip
     echo "Installed into $prefix: run $prefix/bin/quoravel (setup) or $prefix/bin/quoravel /s (saver)."
     ;;
 *)
