@@ -265,9 +265,11 @@ private:
 
     void TakeXEvents()
     {
-        while (!gone_ && XPending(display_)) {
+        // Read even after the window went, or the connection would stay readable for poll.
+        while (XPending(display_)) {
             XEvent e;
             XNextEvent(display_, &e);
+            if (gone_) continue;
             switch (e.type) {
             case Expose:
                 if (e.xexpose.window == target_)
