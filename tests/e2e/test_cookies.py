@@ -16,8 +16,13 @@ def ensure_fortunes():
         return
     sudo = [] if os.geteuid() == 0 else ["sudo"]
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "fortunes-min"], env=env, check=False, timeout=280,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A fresh machine may not have the package lists yet.
+    for step in (["apt-get", "install", "-y", "-qq", "fortunes-min"], ["apt-get", "update", "-qq"],
+                 ["apt-get", "install", "-y", "-qq", "fortunes-min"]):
+        if os.path.isfile(FORTUNE_FILE):
+            break
+        subprocess.run(sudo + step, env=env, check=False, timeout=280, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
     check(os.path.isfile(FORTUNE_FILE), f"{FORTUNE_FILE} is missing and fortunes-min could not be installed")
 
 
