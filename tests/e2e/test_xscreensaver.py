@@ -78,10 +78,10 @@ def cookie_file(session, name, text):
     return path
 
 
-def end_with_sigterm(session, saver):
+def end_with_signal(session, saver, sig=signal.SIGTERM):
     session.check_running(saver)
-    saver.send_signal(signal.SIGTERM)
-    check(session.wait_exit(saver) == 0, f"SIGTERM did not end it with exit code 0: {session.log_of(saver)}")
+    saver.send_signal(sig)
+    check(session.wait_exit(saver) == 0, f"{sig.name} did not end it with exit code 0: {session.log_of(saver)}")
     check(session.log_of(saver) == "", f"it reported on its way out: {session.log_of(saver)}")
 
 
@@ -99,7 +99,7 @@ def test_draws_into_the_window_it_is_handed_and_leaves_input_to_its_owner(sessio
     session.move_pointer(700, 600)
     session.xdotool("mousemove", 250, 150, "click", 1)
     wait_until(lambda: (lambda c: c and c[1] != green)(cookie_in(session, box)), 10, "the cookie to move on")
-    end_with_sigterm(session, saver)
+    end_with_signal(session, saver)
 
 
 def test_root_draws_into_the_window_xscreensaver_names_and_ends_when_it_goes(session):
@@ -147,10 +147,10 @@ def test_small_windows_hold_a_tall_cookie_and_follow_their_size(session):
     past = lambda c: c and c[2][2] > short_box[2] and changed_outside(c[0], tall_box, large) == 0
     wait_until(lambda: past(cookie_in(session, tall_box, large)), 30, "the cookie past the old right edge")
     for saver in savers:
-        end_with_sigterm(session, saver)
+        end_with_signal(session, saver)
 
 
-def test_a_box_over_the_saver_shows_in_the_window_and_sigterm_still_ends_it(session):
+def test_a_box_over_the_saver_shows_in_the_window_and_sigint_still_ends_it(session):
     configure(session, "CFile=/nonexistent/cookies.dat\n")
     _, window, box = open_window(session, 100, 80, 600, 400)
     saver = start_saver(session, "-window-id", hex(window))
@@ -161,7 +161,7 @@ def test_a_box_over_the_saver_shows_in_the_window_and_sigterm_still_ends_it(sess
         return found if found and within(found, box) and changed_outside(shot, box) == 0 else None
 
     wait_until(caption_shown, 15, "the cookie-file box in the window")
-    end_with_sigterm(session, saver)
+    end_with_signal(session, saver, signal.SIGINT)
 
 
 def test_options_are_checked_before_anything_is_drawn(session):
@@ -285,7 +285,7 @@ if __name__ == "__main__":
         test_root_draws_into_the_window_xscreensaver_names_and_ends_when_it_goes,
         test_it_ends_when_the_display_goes_away,
         test_small_windows_hold_a_tall_cookie_and_follow_their_size,
-        test_a_box_over_the_saver_shows_in_the_window_and_sigterm_still_ends_it,
+        test_a_box_over_the_saver_shows_in_the_window_and_sigint_still_ends_it,
         test_options_are_checked_before_anything_is_drawn,
         test_the_xscreensaver_daemon_runs_it_and_ends_it,
     ])
