@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/gdi/dc_guards.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
 
@@ -20,19 +21,6 @@ constexpr int kTextWidthUnits = 160;   // dialog units; the about text wraps at 
 struct AboutSetup {
     std::string aboutText, secondText;
     HICON icon;
-};
-
-class DialogDC {
-public:
-    explicit DialogDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~DialogDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
-    DialogDC(const DialogDC&) = delete;
-    DialogDC& operator=(const DialogDC&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
 };
 
 int TextHeight(HDC dc, const std::string& text, int width)
@@ -59,7 +47,7 @@ void LayOutAboutBox(HWND hDlg, const AboutSetup& setup)
 
     int aboutH = 0, secondH = 0;
     {
-        DialogDC dc(hDlg);
+        platform::WindowDC dc(hDlg);
         HGDIOBJ oldFont = state && state->font ? SelectObject(dc.dc(), state->font) : 0;
         aboutH = TextHeight(dc.dc(), setup.aboutText, textWidth);
         secondH = TextHeight(dc.dc(), setup.secondText, textWidth);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/gdi/dc_guards.h"
 #include "platform/user/controls/controls.h"
 
 namespace platform::help {
@@ -82,31 +83,6 @@ HelpView* ViewOf(HWND hwnd)
     return it == Views.end() ? nullptr : it->second.get();
 }
 
-class WindowDC {
-public:
-    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~WindowDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
-class FontGuard {
-public:
-    FontGuard(HDC dc, HFONT font) : dc_(dc), old_(SelectObject(dc, font)) {}
-    ~FontGuard() { if (old_) SelectObject(dc_, old_); }
-    FontGuard(const FontGuard&) = delete;
-    FontGuard& operator=(const FontGuard&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
 RECT TextArea(HWND hwnd, const HelpView& view)
 {
     RECT client;
@@ -134,7 +110,7 @@ int MaxScrollLines(HWND hwnd, const HelpView& view)
 // Heights come from DrawText itself, so what is measured is what is painted.
 int MeasureHeight(HDC dc, HFONT font, const std::string& text, int width)
 {
-    FontGuard guard(dc, font);
+    SelectGuard guard(dc, font);
     RECT r{0, 0, static_cast<int16_t>(std::clamp(width, 1, 0x7FFF)), 0};
     DrawText(dc, text.c_str(), -1, &r, kTextFormat | DT_CALCRECT);
     return std::max(0, static_cast<int>(r.bottom));
@@ -145,7 +121,7 @@ void LayOutFor(HDC dc, HelpView& view, int width)
     view.placed.clear();
     TEXTMETRIC tm{};
     {
-        FontGuard guard(dc, view.fonts.Body());
+        SelectGuard guard(dc, view.fonts.Body());
         GetTextMetrics(dc, &tm);
     }
     view.lineHeight = std::max(1, tm.tmHeight + tm.tmExternalLeading);
@@ -231,7 +207,7 @@ void Paint(HWND hwnd, HelpView& view)
     for (const Placed& p : view.placed) {
         const int y = top + p.y;
         if (y + p.height <= area.top || y >= area.bottom) continue;
-        FontGuard guard(dc, view.fonts.For(p));
+        SelectGuard guard(dc, view.fonts.For(p));
         // Pieces taller than a coordinate can hold are drawn from the top of the window.
         const int clippedY = std::max(y, -0x4000);
         RECT r{static_cast<int16_t>(kMargin + p.indent), static_cast<int16_t>(clippedY),

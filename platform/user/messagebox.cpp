@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gdi/dc_guards.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
 
@@ -64,19 +65,6 @@ bool HasButton(const MessageBoxSetup& setup, WORD id)
     return std::any_of(setup.buttons.begin(), setup.buttons.end(), [&](const ButtonKind& b) { return b.id == id; });
 }
 
-class DialogDC {
-public:
-    explicit DialogDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~DialogDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
-    DialogDC(const DialogDC&) = delete;
-    DialogDC& operator=(const DialogDC&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
 int TextWidth(HDC dc, const char* text)
 {
     std::string plain;
@@ -106,7 +94,7 @@ void LayOutMessageBox(HWND hDlg, const MessageBoxSetup& setup, bool hasIcon)
     const int frameW = (window.right - window.left) - client.right;
     const int frameH = (window.bottom - window.top) - client.bottom;
 
-    DialogDC dc(hDlg);
+    WindowDC dc(hDlg);
     HGDIOBJ oldFont = state && state->font ? SelectObject(dc.dc(), state->font) : 0;
     const int textLeft = hasIcon ? marginX + icon + marginX : marginX;
     const int maxTextWidth = std::max(unitX * 8, screenW * 5 / 8 - frameW - textLeft - marginX);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/gdi/dc_guards.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
@@ -19,19 +20,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 constexpr COLORREF kDarkGrey = RGB(128, 128, 128);
 constexpr COLORREF kActiveCaption = RGB(0, 0, 128);
-
-class NonClientDC {
-public:
-    explicit NonClientDC(HWND hwnd) : hwnd_(hwnd), dc_(GetWindowDeviceContext(hwnd, false)) {}
-    ~NonClientDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
-    NonClientDC(const NonClientDC&) = delete;
-    NonClientDC& operator=(const NonClientDC&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
 
 void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF color)
 {
@@ -186,7 +174,7 @@ void PaintNonClient(HWND hwnd, bool active)
 {
     if (!IsWindow(hwnd)) return;
     const NonClientLayout l = LayOutNonClient(hwnd);
-    NonClientDC dc(hwnd);
+    WindowDC dc(hwnd, false);
     if (!dc.dc()) return;
     const FrameMetrics& m = l.metrics;
     if (m.left >= 3) {

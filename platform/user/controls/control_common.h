@@ -8,7 +8,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/gdi/dc_guards.h"
+
 namespace platform::controls {
+
+using platform::PaintScope;
+using platform::SelectGuard;
+using platform::SolidBrush;
+using platform::WindowDC;
 
 // Per-window state of one control class, made at creation and dropped at WM_NCDESTROY.
 // Handlers hold a shared pointer, so a parent that destroys the control from inside a
@@ -82,56 +89,5 @@ private:
 // Width in pixels of n characters in the DC's font; long texts are measured in pieces,
 // since one extent is only 16 bits wide.
 long TextWidth(HDC dc, const char* text, size_t n);
-
-class PaintScope {
-public:
-    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), dc_(BeginPaint(hwnd, &ps_)) {}
-    ~PaintScope() { EndPaint(hwnd_, &ps_); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    PAINTSTRUCT ps_{};
-    HDC dc_;
-};
-
-class WindowDC {
-public:
-    explicit WindowDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
-    ~WindowDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC dc() const { return dc_; }
-
-private:
-    HWND hwnd_;
-    HDC dc_;
-};
-
-class SelectGuard {   // puts back what SelectObject replaced
-public:
-    SelectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(SelectObject(dc, obj)) {}
-    ~SelectGuard() { if (old_) SelectObject(dc_, old_); }
-    SelectGuard(const SelectGuard&) = delete;
-    SelectGuard& operator=(const SelectGuard&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-class SolidBrush {
-public:
-    explicit SolidBrush(COLORREF color) : brush_(CreateSolidBrush(color)) {}
-    ~SolidBrush() { if (brush_) DeleteObject(brush_); }
-    SolidBrush(const SolidBrush&) = delete;
-    SolidBrush& operator=(const SolidBrush&) = delete;
-    operator HBRUSH() const { return brush_; }
-
-private:
-    HBRUSH brush_;
-};
 
 }  // namespace platform::controls
