@@ -36,12 +36,18 @@ struct TopLevel {
 
 class SdlPresentation final : public Presentation {
 public:
+    // The presentation lives as long as the program. SDL_Quit is left out on purpose: it
+    // puts Xlib's default error handler back before closing the display, and an error
+    // still on its way about a window just destroyed would then end the program with a
+    // failure at its very last step. The X server frees what is left when we are gone.
     ~SdlPresentation() override
     {
-        for (auto& [id, top] : windows_) SDL_DestroyWindow(top.window);
+        for (auto& [id, top] : windows_) {
+            for (SDL_Window* cover : top.covers) SDL_DestroyWindow(cover);
+            SDL_DestroyWindow(top.window);
+        }
         for (SDL_Cursor* cursor : cursors_)
             if (cursor) SDL_FreeCursor(cursor);
-        SDL_Quit();
     }
 
     bool Open(std::string& error)
@@ -175,6 +181,7 @@ public:
         top->shownAt = SDL_GetTicks();
         if (top->style.fullScreenSaver) CoverScreen(*top);
         Raise(*top);
+        FocusIfActive(window, *top);
         // The pointer stands somewhere as the window appears: tell the window system.
         int x = 0, y = 0;
         GetPointer(x, y);
@@ -184,6 +191,12 @@ public:
         move.y = y;
         move.window = window;
         pending_.push_back(move);
+    }
+
+    void ActivateTopLevel(uint16_t window) override
+    {
+        active_ = window;
+        if (TopLevel* top = Find(window)) FocusIfActive(window, *top);
     }
 
     // Titles are Windows-1252; the desktop wants UTF-8.
@@ -292,11 +305,13 @@ private:
         SDL_UpdateWindowSurface(window);
     }
 
-    // Without a window manager nobody gives the keyboard to a raised window, so ask for it.
-    static void Raise(TopLevel& top)
+    static void Raise(TopLevel& top) { SDL_RaiseWindow(top.window); }
+
+    // Without a window manager nobody gives the keyboard to the active window, so ask for
+    // it; a window shown without activation (a popup menu) leaves the keyboard where it is.
+    void FocusIfActive(uint16_t window, TopLevel& top)
     {
-        SDL_RaiseWindow(top.window);
-        if (top.visible) SDL_SetWindowInputFocus(top.window);
+        if (window == active_ && top.visible) SDL_SetWindowInputFocus(top.window);
     }
 
     // A bare X server without a window manager ignores the full-screen request and leaves
@@ -449,6 +464,7 @@ private:
     std::deque<RawEvent> pending_;
     SDL_Cursor* cursors_[4] = {nullptr, nullptr, nullptr, nullptr};
     bool grabGivenUp_ = false;
+    uint16_t active_ = 0;   // the window the window system made active
 };
 
 }  // namespace
