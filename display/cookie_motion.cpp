@@ -41,6 +41,17 @@ void StepCookieMotion(int16_t W, int16_t H, int16_t w, int16_t h)
     // Pull the bitmap back inside first: a new cookie may be larger than the last one.
     if (CookieMotion.x + w > W) CookieMotion.x = (int16_t)(W - w);
     if (CookieMotion.y + h > H) CookieMotion.y = (int16_t)(H - h);
+    // After a bitmap larger than the screen the position is left of or above it; a new
+    // cookie that fits is brought back to the edge, heading for the bounce that sends it
+    // inwards, or it would stay off the screen for good.
+    if (CookieMotion.x < 0 && w <= W) {
+        CookieMotion.x = 0;
+        CookieMotion.dx = -1;
+    }
+    if (CookieMotion.y < 0 && h <= H) {
+        CookieMotion.y = 0;
+        CookieMotion.dy = -1;
+    }
     if (CookieMotion.x + w >= W || CookieMotion.x <= 0) CookieMotion.dx = (int16_t)-CookieMotion.dx;
     if (CookieMotion.y + h >= H || CookieMotion.y <= 0) CookieMotion.dy = (int16_t)-CookieMotion.dy;
     CookieMotion.x = (int16_t)(CookieMotion.x + CookieMotion.dx);

@@ -111,6 +111,24 @@ TEST(CookieMotion, HoldsABitmapWiderThanTheScreenAtTheRightEdge)
     }
 }
 
+TEST(CookieMotion, ACookieThatFitsAfterOneTooLargeComesBackOntoTheScreen)
+{
+    CookieMotion.x = 0;
+    CookieMotion.y = 0;
+    for (int tick = 0; tick < 5; tick++) StepCookieMotion(100, 50, 150, 80);   // held off the top left
+    ASSERT_LT(CookieMotion.x, 0);
+    ASSERT_LT(CookieMotion.y, 0);
+    for (int tick = 0; tick < 4; tick++) {
+        StepCookieMotion(100, 50, 20, 10);
+        EXPECT_GE(CookieMotion.x, 0) << "tick " << tick;
+        EXPECT_GE(CookieMotion.y, 0) << "tick " << tick;
+        EXPECT_LE(CookieMotion.x + 20, 100) << "tick " << tick;
+        EXPECT_LE(CookieMotion.y + 10, 50) << "tick " << tick;
+    }
+    EXPECT_EQ(CookieMotion.dx, 1) << "it moves away from the edge it was brought to";
+    EXPECT_EQ(CookieMotion.dy, 1);
+}
+
 TEST(CookieMotion, FirstPlacementIsRandomInsideTheClientAreaAndHappensOnce)
 {
     headless::Install(64, 64);
