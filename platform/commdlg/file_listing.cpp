@@ -31,14 +31,14 @@ bool LessIgnoringCase(const std::string& a, const std::string& b)
 
 }  // namespace
 
-std::vector<std::string> SplitPatterns(const std::string& spec)
+std::vector<std::string> SplitPatterns(const std::string& filter)
 {
     std::vector<std::string> patterns;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(';', start);
-        if (end == std::string::npos) end = spec.size();
-        std::string pattern = Trimmed(spec.substr(start, end - start));
+    while (start <= filter.size()) {
+        size_t end = filter.find(';', start);
+        if (end == std::string::npos) end = filter.size();
+        std::string pattern = Trimmed(filter.substr(start, end - start));
         if (!pattern.empty()) patterns.push_back(pattern);
         start = end + 1;
     }

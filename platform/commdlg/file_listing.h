@@ -8,7 +8,7 @@
 namespace platform::commdlg {
 
 // "*.TXT;*.DAT" as its patterns; blanks around each are dropped, empty ones skipped.
-std::vector<std::string> SplitPatterns(const std::string& spec);
+std::vector<std::string> SplitPatterns(const std::string& filter);
 
 bool HasWildcards(const std::string& text);
 

@@ -35,7 +35,7 @@ private:
     size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;   // '-'
     bool zero = false;   // '0'
     int width = 0;
@@ -55,32 +55,32 @@ size_t Digits(char* out, uint32_t value, unsigned base, bool upper)
     return n;
 }
 
-void PutField(Output& out, const Spec& spec, const char* sign, const char* body, size_t bodyLength)
+void PutField(Output& out, const Conversion& conversion, const char* sign, const char* body, size_t bodyLength)
 {
     const size_t signLength = std::strlen(sign);
     size_t zeros = 0;
-    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) > bodyLength) zeros = spec.precision - bodyLength;
+    if (conversion.precision >= 0 && static_cast<size_t>(conversion.precision) > bodyLength) zeros = conversion.precision - bodyLength;
     const int used = static_cast<int>(signLength + zeros + bodyLength);
-    int pad = spec.width > used ? spec.width - used : 0;
-    if (!spec.left && spec.zero && spec.precision < 0) {
+    int pad = conversion.width > used ? conversion.width - used : 0;
+    if (!conversion.left && conversion.zero && conversion.precision < 0) {
         zeros += pad;
         pad = 0;
     }
-    if (!spec.left) out.Put(' ', pad);
+    if (!conversion.left) out.Put(' ', pad);
     out.Put(sign, signLength);
     out.Put('0', static_cast<int>(zeros));
     out.Put(body, bodyLength);
-    if (spec.left) out.Put(' ', pad);
+    if (conversion.left) out.Put(' ', pad);
 }
 
-void PutNumber(Output& out, const Spec& spec, int64_t value, unsigned base, bool upper)
+void PutNumber(Output& out, const Conversion& conversion, int64_t value, unsigned base, bool upper)
 {
     char body[16];
     const bool negative = value < 0;
     const auto magnitude = static_cast<uint32_t>(negative ? -value : value);
     size_t length = Digits(body, magnitude, base, upper);
-    if (spec.precision == 0 && magnitude == 0) length = 0;
-    PutField(out, spec, negative ? "-" : "", body, length);
+    if (conversion.precision == 0 && magnitude == 0) length = 0;
+    PutField(out, conversion, negative ? "-" : "", body, length);
 }
 
 }  // namespace
@@ -100,17 +100,17 @@ int wsprintf(LPSTR lpOut, LPCSTR lpFormat, ...)
             continue;
         }
         ++p;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') conversion.left = true;
+            else if (*p == '0') conversion.zero = true;
             else break;
         }
-        for (; *p >= '0' && *p <= '9'; ++p) spec.width = spec.width < 1000 ? spec.width * 10 + (*p - '0') : spec.width;
+        for (; *p >= '0' && *p <= '9'; ++p) conversion.width = conversion.width < 1000 ? conversion.width * 10 + (*p - '0') : conversion.width;
         if (*p == '.') {
-            spec.precision = 0;
+            conversion.precision = 0;
             for (++p; *p >= '0' && *p <= '9'; ++p)
-                spec.precision = spec.precision < 1000 ? spec.precision * 10 + (*p - '0') : spec.precision;
+                conversion.precision = conversion.precision < 1000 ? conversion.precision * 10 + (*p - '0') : conversion.precision;
         }
         const bool isLong = (*p == 'l');
         if (isLong) ++p;
@@ -118,7 +118,7 @@ int wsprintf(LPSTR lpOut, LPCSTR lpFormat, ...)
         case 'd':
         case 'i': {
             const int v = va_arg(args, int);
-            PutNumber(out, spec, isLong ? static_cast<int64_t>(v) : static_cast<int16_t>(v), 10, false);
+            PutNumber(out, conversion, isLong ? static_cast<int64_t>(v) : static_cast<int16_t>(v), 10, false);
             break;
         }
         case 'u':
@@ -126,20 +126,20 @@ int wsprintf(LPSTR lpOut, LPCSTR lpFormat, ...)
         case 'X': {
             const unsigned v = va_arg(args, unsigned);
             const uint32_t value = isLong ? v : static_cast<uint16_t>(v);
-            PutNumber(out, spec, value, *p == 'u' ? 10 : 16, *p == 'X');
+            PutNumber(out, conversion, value, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case 'c': {
             const char c = static_cast<char>(va_arg(args, int));
-            PutField(out, Spec{spec.left, false, spec.width, -1}, "", &c, 1);
+            PutField(out, Conversion{conversion.left, false, conversion.width, -1}, "", &c, 1);
             break;
         }
         case 's': {
             const char* s = va_arg(args, const char*);
             if (!s) s = "(null)";
             size_t length = std::strlen(s);
-            if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision)) length = spec.precision;
-            PutField(out, Spec{spec.left, false, spec.width, -1}, "", s, length);
+            if (conversion.precision >= 0 && length > static_cast<size_t>(conversion.precision)) length = conversion.precision;
+            PutField(out, Conversion{conversion.left, false, conversion.width, -1}, "", s, length);
             break;
         }
         case '\0':
