@@ -11,28 +11,9 @@
 
 #include <windows.h>
 
+#include "scratch_file.h"
+
 namespace {
-
-// A private directory for the file, removed with it when the fuzzer exits.
-class ScratchFile {
-public:
-    ScratchFile()
-    {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        directory_ = std::string(base) + "/quoravel-fuzz-XXXXXX";
-        if (!mkdtemp(directory_.data())) std::abort();
-        path_ = directory_ + "/read.ini";
-    }
-    ~ScratchFile()
-    {
-        for (const std::string& left : {path_, path_ + ".lock"}) unlink(left.c_str());
-        rmdir(directory_.c_str());
-    }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string directory_, path_;
-};
 
 std::vector<std::string> SplitList(const std::vector<char>& buffer, int count)
 {
@@ -57,7 +38,7 @@ void Check(bool ok, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const ScratchFile scratch;
+    static const ScratchFile scratch("read.ini");
     FILE* out = std::fopen(scratch.path(), "wb");
     if (!out) return 0;
     std::fwrite(data, 1, size, out);

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include "scratch_file.h"
+
 namespace {
 
 struct Section {
@@ -20,27 +22,6 @@ struct Section {
     std::vector<std::pair<std::string, std::string>> keys;
 };
 using Model = std::vector<Section>;
-
-// A private directory for the file, removed with it when the fuzzer exits.
-class ScratchFile {
-public:
-    ScratchFile()
-    {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        directory_ = std::string(base) + "/quoravel-fuzz-XXXXXX";
-        if (!mkdtemp(directory_.data())) std::abort();
-        path_ = directory_ + "/write.ini";
-    }
-    ~ScratchFile()
-    {
-        for (const std::string& left : {path_, path_ + ".lock"}) unlink(left.c_str());
-        rmdir(directory_.c_str());
-    }
-    const char* path() const { return path_.c_str(); }
-
-private:
-    std::string directory_, path_;
-};
 
 void Check(bool ok, const char* what)
 {
@@ -140,7 +121,7 @@ const char* const KeyNames[] = {"k", "K", "Attr", " spaced key ", "=bad", ";bad"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const ScratchFile scratch;
+    static const ScratchFile scratch("write.ini");
     const char* file = scratch.path();
     Input input(data, size);
 
