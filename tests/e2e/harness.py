@@ -14,6 +14,23 @@ SCREEN_W, SCREEN_H = 1024, 768
 DESKTOP = (0, 128, 128)
 
 
+# Cookies drawn in pure green on black are easy to find in a screenshot.
+GREEN_ATTR = "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 255 0"
+
+
+def is_green(r, g, b):
+    return g > 90 and r < 70 and b < 70
+
+
+def cookie_box(session, shot=None):
+    """The box of the green cookie on the saver's black screen, or None while none shows."""
+    shot = shot or session.screenshot()
+    # The saver covers the desktop colour completely.
+    if shot.pixel(0, 0) != (0, 0, 0) or shot.pixel(shot.width - 1, shot.height - 1) != (0, 0, 0):
+        return None
+    return shot.bounding_box(is_green)
+
+
 class Failure(Exception):
     pass
 

@@ -4,11 +4,10 @@ agrees, the export gives the sayings back, and the saver shows a cookie from the
 import os
 import subprocess
 
-from harness import Failure, check, main, wait_until
+from harness import GREEN_ATTR, check, cookie_box, main, wait_until
 
 FORTUNES = "/usr/share/games/fortunes"
 FORTUNE_FILE = os.path.join(FORTUNES, "riddles")
-GREEN_ATTR = "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 255 0"
 
 
 def ensure_fortunes():
@@ -49,17 +48,6 @@ def tool(session, *args, stdin=None):
     return result.returncode, result.stdout, result.stderr
 
 
-def is_green(r, g, b):
-    return g > 90 and r < 70 and b < 70
-
-
-def green_cookie(session):
-    shot = session.screenshot()
-    if shot.pixel(0, 0) != (0, 0, 0) or shot.pixel(shot.width - 1, shot.height - 1) != (0, 0, 0):
-        return None
-    return shot.bounding_box(is_green)
-
-
 def test_an_imported_fortune_file_is_counted_exported_and_shown(session):
     ensure_fortunes()
     with open(FORTUNE_FILE, "rb") as f:
@@ -89,7 +77,7 @@ def test_an_imported_fortune_file_is_counted_exported_and_shown(session):
 
     session.write_ini(f"[ScreenSaver.quoravel]\nCFile={cookies}\nAttr={GREEN_ATTR}\n")
     saver = session.start("/s")
-    wait_until(lambda: green_cookie(session), 15, "a cookie from the imported file")
+    wait_until(lambda: cookie_box(session), 15, "a cookie from the imported file")
     session.check_running(saver)
     session.key("a")
     check(session.wait_exit(saver) == 0, "a key did not end the saver with exit code 0")

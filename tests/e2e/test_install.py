@@ -9,11 +9,10 @@ import subprocess
 import sys
 import tempfile
 
-from harness import Failure, check, main, wait_until
+from harness import GREEN_ATTR, Failure, check, cookie_box, main, wait_until
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SETUP_TITLE = "Parlavine Screen Saver"
-GREEN_ATTR = "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 255 0"
 
 _installed = {}
 
@@ -86,17 +85,6 @@ def run_installed(session, *argv):
     return result.returncode, result.stdout, result.stderr
 
 
-def is_green(r, g, b):
-    return g > 90 and r < 70 and b < 70
-
-
-def green_cookie(session):
-    shot = session.screenshot()
-    if shot.pixel(0, 0) != (0, 0, 0) or shot.pixel(shot.width - 1, shot.height - 1) != (0, 0, 0):
-        return None
-    return shot.bounding_box(is_green)
-
-
 def test_the_trees_are_hidden_from_the_installed_copy(session):
     code, out, _ = run_installed(session, "sh", "-c", '{ ls -A "$0"; ls -A "$1"; } | wc -l; pwd', build_dir(), SOURCE)
     lines = out.decode().split()
@@ -110,7 +98,7 @@ def test_installed_saver_seeds_the_windows_directory_and_draws_a_cookie(session)
           "bin/quoravel is not the relative link to the program")
     session.write_ini(f"[ScreenSaver.quoravel]\nAttr={GREEN_ATTR}\n")
     saver = session.start(os.path.join(usr, "bin", "quoravel"), "/s", program=launcher(session))
-    wait_until(lambda: green_cookie(session), 15, "a green cookie from the installed cookie file")
+    wait_until(lambda: cookie_box(session), 15, "a green cookie from the installed cookie file")
     session.check_running(saver)
     for name in ("QUORAVEL.DAT", "control.hlp"):
         check(filecmp.cmp(os.path.join(session.windir, name), os.path.join(usr, "share", "quoravel", name), shallow=False),

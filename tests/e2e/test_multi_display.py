@@ -6,8 +6,8 @@ X server's monitor list, as on a desktop with two monitors, so this is what it s
 
 import contextlib
 
-from harness import DESKTOP, Session, check, main, wait_until
-from test_saver import configure, is_green
+from harness import DESKTOP, Session, check, is_green, main, wait_until
+from test_saver import configure
 
 MONITOR_W, MONITOR_H = 1024, 768
 

@@ -4,13 +4,7 @@ import os
 import signal
 import subprocess
 
-from harness import Failure, check, main, wait_until
-
-GREEN_ATTR = "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 255 0"
-
-
-def is_green(r, g, b):
-    return g > 90 and r < 70 and b < 70
+from harness import GREEN_ATTR, Failure, check, cookie_box, is_green, main, wait_until
 
 
 def configure(session, extra=""):
@@ -23,14 +17,6 @@ def start_saver(session):
     wait_until(lambda: cookie_box(session) is not None, 15, "a green cookie on the screen")
     session.check_running(saver)
     return saver
-
-
-def cookie_box(session, shot=None):
-    shot = shot or session.screenshot()
-    # The saver covers the desktop colour completely.
-    if shot.pixel(0, 0) != (0, 0, 0) or shot.pixel(shot.width - 1, shot.height - 1) != (0, 0, 0):
-        return None
-    return shot.bounding_box(is_green)
 
 
 def cookie_pattern(session):

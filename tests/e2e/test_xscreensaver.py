@@ -9,7 +9,8 @@ import subprocess
 import tempfile
 
 from harness import DESKTOP, check, main, wait_until
-from test_saver import GREEN_ATTR, configure, is_green
+from harness import GREEN_ATTR, is_green
+from test_saver import configure
 
 DARK_BLUE = (0, 0, 128)
 
