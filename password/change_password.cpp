@@ -4,16 +4,6 @@
 #include "host/winmain.h"
 #include "password/password_scramble.h"
 
-#define IDC_OLD_LABEL 100
-#define IDC_NEW_LABEL 101
-#define IDC_RETYPE_LABEL 102
-#define IDC_OLD_PASSWORD 104
-#define IDC_NEW_PASSWORD 105
-#define IDC_RETYPE_PASSWORD 106
-#define IDC_PASSWORD_HELP 109
-
-#define PASSWORD_HELP_CONTEXT 9000
-
 static HWND OldPasswordEdit = 0;
 static HWND NewPasswordEdit = 0;
 static HWND RetypePasswordEdit = 0;

@@ -4,9 +4,6 @@
 #include "host/winmain.h"
 #include "password/password_scramble.h"
 
-#define IDC_PROMPT_PASSWORD 107
-#define IDC_BOX_ICON 108
-
 static BOOL WrongPasswordShowing = FALSE;
 static BOOL WrongPasswordDismissed = FALSE;
 

@@ -11,23 +11,10 @@
 #include "setup/cookie_count.h"
 #include "setup/saver_settings.h"
 
-#define IDC_ELAPSE_BAR 101
-#define IDC_COOKIE_FILE 102
-#define IDC_PROTECTED 108
-#define IDC_SET_PASSWORD 109
-#define IDC_SETUP_HELP 110
-#define IDC_SPEED 120
-#define IDC_FORMAT_TEXT 180
-#define IDC_BROWSE 1000
-#define IDC_ABOUT 2004
-#define IDC_COUNT_NOW 2006
-#define IDC_COUNT_TEXT 2007
-
 #define ELAPSE_MIN 1
 #define ELAPSE_MAX 50
 // A click in the scroll bar's shaft moves by this much.
 #define ELAPSE_PAGE 2
-#define SETUP_HELP_CONTEXT 2000
 
 // The 16-bit sizes of the common dialogs' records, which the platform checks.
 #define CHOOSEFONT_SIZE 46

@@ -3,15 +3,13 @@
 #include "tests/support/program_run.h"
 
 #include "host/winmain.h"
+#include "password/password_prompt.h"
 #include "password/password_scramble.h"
 #include "platform/include/platform_testing.h"
 
 using namespace program_test;
 
 namespace {
-
-#define IDC_PROMPT_PASSWORD 107
-#define IDC_BOX_ICON 108
 
 std::string Scrambled(const std::string& password)
 {

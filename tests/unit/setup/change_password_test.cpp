@@ -3,19 +3,13 @@
 #include "tests/support/program_run.h"
 
 #include "host/winmain.h"
+#include "setup/setup_dialog.h"
+#include "password/change_password.h"
 #include "password/password_scramble.h"
 
 using namespace program_test;
 
 namespace {
-
-#define IDC_OLD_LABEL 100
-#define IDC_NEW_LABEL 101
-#define IDC_RETYPE_LABEL 102
-#define IDC_OLD_PASSWORD 104
-#define IDC_NEW_PASSWORD 105
-#define IDC_RETYPE_PASSWORD 106
-#define IDC_SET_PASSWORD 109
 
 std::string Scrambled(const std::string& password)
 {

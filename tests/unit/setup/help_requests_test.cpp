@@ -5,18 +5,14 @@
 #include <unistd.h>
 
 #include "host/winmain.h"
+#include "setup/setup_dialog.h"
+#include "password/change_password.h"
 #include "platform/help/help_window.h"
 #include "platform/kernel/proc.h"
 
 using namespace program_test;
 
 namespace {
-
-#define IDC_OLD_PASSWORD 104
-#define IDC_NEW_PASSWORD 105
-#define IDC_RETYPE_PASSWORD 106
-#define IDC_PASSWORD_HELP 109
-#define IDC_SETUP_HELP 110
 
 std::string SourceFile(const std::string& relative)
 {

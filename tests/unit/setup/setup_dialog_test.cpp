@@ -3,23 +3,13 @@
 #include "tests/support/program_run.h"
 
 #include "host/winmain.h"
+#include "setup/setup_dialog.h"
 #include "platform/commdlg/common_dialogs.h"
 #include "setup/saver_settings.h"
 
 using namespace program_test;
 
 namespace {
-
-#define IDC_ELAPSE_BAR 101
-#define IDC_COOKIE_FILE 102
-#define IDC_PROTECTED 108
-#define IDC_SET_PASSWORD 109
-#define IDC_SPEED 120
-#define IDC_FORMAT_TEXT 180
-#define IDC_BROWSE 1000
-#define IDC_ABOUT 2004
-#define IDC_COUNT_NOW 2006
-#define IDC_COUNT_TEXT 2007
 
 std::string ItemText(HWND dlg, int id)
 {
