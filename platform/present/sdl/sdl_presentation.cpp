@@ -14,6 +14,7 @@
 #include "platform/present/sdl/x11_foreign_windows.h"
 #include "platform/present/sdl/x11_monitors.h"
 #include "platform/present/sdl/x11_grab.h"
+#include "platform/present/sdl/x11_surface_writer.h"
 
 namespace platform::sdl {
 
@@ -29,6 +30,7 @@ struct TopLevel {
     TopLevelStyle style;
     ScreenRect rect;
     const Surface* lastSurface = nullptr;
+    std::unique_ptr<X11SurfaceWriter> writer;   // null: through SDL's framebuffer
     bool visible = false;
     bool grabbed = false;
     uint32_t shownAt = 0;
@@ -43,6 +45,7 @@ public:
     ~SdlPresentation() override
     {
         for (auto& [id, top] : windows_) {
+            top.writer.reset();
             for (SDL_Window* cover : top.covers) SDL_DestroyWindow(cover);
             SDL_DestroyWindow(top.window);
         }
@@ -133,6 +136,7 @@ public:
         }
         TopLevel& top = windows_[window];
         top.window = sdlWindow;
+        top.writer = X11SurfaceWriter::For(sdlWindow);
         top.style = style;
         top.rect = r;
         if (style.fullScreenSaver) top.covers = MakeCovers(title);
@@ -147,6 +151,7 @@ public:
         auto it = windows_.find(window);
         if (it == windows_.end()) return;
         if (it->second.grabbed) UngrabInput(it->second.window);
+        it->second.writer.reset();
         for (SDL_Window* cover : it->second.covers) SDL_DestroyWindow(cover);
         SDL_DestroyWindow(it->second.window);
         windows_.erase(it);
@@ -221,21 +226,29 @@ public:
         if (!top) return;
         top->lastSurface = &surface;
         if (!top->visible || changed.empty()) return;
-        SDL_Surface* target = SDL_GetWindowSurface(top->window);
-        if (!target) return;
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(top->window, &windowW, &windowH);
         std::vector<SDL_Rect> rects;
         rects.reserve(changed.size());
         for (const ScreenRect& c : changed) {
             SDL_Rect r;
             r.x = std::max(0, c.left);
             r.y = std::max(0, c.top);
-            r.w = std::min({c.right, surface.width, target->w}) - r.x;
-            r.h = std::min({c.bottom, surface.height, target->h}) - r.y;
-            if (r.w <= 0 || r.h <= 0) continue;
-            CopyRect(surface, target, r);
-            rects.push_back(r);
+            r.w = std::min({c.right, surface.width, windowW}) - r.x;
+            r.h = std::min({c.bottom, surface.height, windowH}) - r.y;
+            if (r.w > 0 && r.h > 0) rects.push_back(r);
         }
-        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(top->window, rects.data(), static_cast<int>(rects.size()));
+        if (rects.empty()) return;
+        if (top->writer) {
+            for (const SDL_Rect& r : rects) top->writer->Put(surface, r);
+            top->writer->Flush();
+            return;
+        }
+        SDL_Surface* target = SDL_GetWindowSurface(top->window);
+        if (!target) return;
+        for (const SDL_Rect& r : rects)
+            if (r.x + r.w <= target->w && r.y + r.h <= target->h) CopyRect(surface, target, r);
+        SDL_UpdateWindowSurfaceRects(top->window, rects.data(), static_cast<int>(rects.size()));
     }
 
     void GetPointer(int& x, int& y) override
