@@ -3,6 +3,7 @@
 import os
 import signal
 import subprocess
+import time
 
 from harness import GREEN_ATTR, Failure, check, cookie_box, is_green, main, wait_until
 
@@ -19,12 +20,31 @@ def start_saver(session):
     return saver
 
 
+def pattern_in(shot, box):
+    x0, y0, x1, y1 = box
+    return tuple(tuple(is_green(*shot.pixel(x, y)) for x in range(x0, x1)) for y in range(y0, y1))
+
+
 def cookie_pattern(session):
     shot = session.screenshot()
     box = cookie_box(session, shot)
     check(box is not None, "no cookie on the screen")
-    x0, y0, x1, y1 = box
-    return tuple(tuple(is_green(*shot.pixel(x, y)) for x in range(x0, x1)) for y in range(y0, y1))
+    return pattern_in(shot, box)
+
+
+def cookie_step(session):
+    """Two looks at one cookie: how far it moved, and the most ticks that can lie between."""
+    start = time.monotonic()
+    shot = session.screenshot()
+    first = cookie_box(session, shot)
+    check(first is not None, "no cookie on the screen")
+    pattern = pattern_in(shot, first)
+    shot = wait_until(lambda: (lambda s: s if cookie_box(session, s) not in (None, first) else None)(
+        session.screenshot()), 5, "the cookie to move")
+    ticks = (time.monotonic() - start) / 0.050 + 1
+    second = cookie_box(session, shot)
+    same = pattern_in(shot, second) == pattern
+    return second[0] - first[0], second[1] - first[1], ticks, same
 
 
 def test_cookie_is_drawn_in_its_colour_and_moves_diagonally(session):
@@ -34,12 +54,19 @@ def test_cookie_is_drawn_in_its_colour_and_moves_diagonally(session):
     # Antialiased edges are darker greens; any other hue means something else is drawn.
     others = shot.count(lambda r, g, b: max(r, b) > 24 and max(r, b) > g)
     check(others == 0, f"{others} pixels other than the green text and black show")
-    first = cookie_box(session, shot)
-    second = wait_until(lambda: (lambda b: b if b and b[:2] != first[:2] else None)(cookie_box(session)), 5,
-                        "the cookie to move")
-    dx, dy = second[0] - first[0], second[1] - first[1]
-    check(dx != 0 and dy != 0, f"the cookie moved by ({dx}, {dy}), not diagonally")
-    check(abs(abs(dx) - abs(dy)) <= 1, f"the cookie moved by ({dx}, {dy}), not one pixel on each axis per tick")
+    # Each tick moves the bitmap one pixel on each axis, so both axes move by at most the
+    # ticks between two looks and by amounts of the same parity, bounces or not. A bounce
+    # can cancel an axis's move and a new cookie changes the box, so a few looks are allowed.
+    for _ in range(5):
+        dx, dy, ticks, same = cookie_step(session)
+        if not same:
+            continue
+        check((dx - dy) % 2 == 0 and max(abs(dx), abs(dy)) <= ticks,
+              f"the cookie moved by ({dx}, {dy}) in at most {ticks:.0f} ticks, not one pixel on each axis per tick")
+        if dx != 0 and dy != 0:
+            break
+    else:
+        raise Failure("the cookie never moved on both axes at once")
     session.check_running(saver)
     session.key("a")
     check(session.wait_exit(saver) == 0, "a key did not end the saver with exit code 0")
