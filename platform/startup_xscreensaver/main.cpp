@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +14,10 @@
 #include <string>
 
 #include "platform/kernel/module.h"
+#include "platform/startup_xscreensaver/arguments.h"
 #include "platform/present/sdl/x11_embedded_presentation.h"
 
 namespace {
-
-const char Usage[] =
-    "usage: quoravel-xscreensaver [-root | -window-id ID] [-install] [-visual VISUAL] [-geometry GEOMETRY]\n"
-    "Shows Quoravel's cookies, with the settings of control.ini, in the window that xscreensaver\n"
-    "hands over (XSCREENSAVER_WINDOW), else in window ID (decimal or 0x hex) or on the root window.\n"
-    "xscreensaver keeps the keyboard, the mouse and the locking; SIGTERM or SIGINT ends it.\n"
-    "-install, -visual and -geometry are accepted and ignored.\n";
 
 constexpr int kUsageError = 2;
 
@@ -48,78 +41,31 @@ bool InstallEndSignals()
     return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-// Decimal, or hexadecimal after "0x"; nothing else, so that a typo names no other window.
-bool ParseWindowId(const char* text, unsigned long& id)
+int Report(const platform::xscreensaver::Arguments& arguments)
 {
-    int base = 10;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text += 2;
+    using platform::xscreensaver::Request;
+    switch (arguments.request) {
+    case Request::ShowUsage:
+        std::fputs(platform::xscreensaver::Usage, stdout);
+        return 0;
+    case Request::UsageError:
+        std::fprintf(stderr, "quoravel-xscreensaver: %s\n%s", arguments.error.c_str(), platform::xscreensaver::Usage);
+        return kUsageError;
+    case Request::EnvironmentError:
+        std::fprintf(stderr, "quoravel-xscreensaver: %s\n", arguments.error.c_str());
+        return 1;
+    case Request::Draw:
+        break;
     }
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (!(base == 16 ? std::isxdigit(first) : std::isdigit(first))) return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, base);
-    if (errno != 0 || *end != '\0' || value == 0 || value > 0xFFFFFFFFull) return false;
-    id = static_cast<unsigned long>(value);
-    return true;
-}
-
-int UsageError(const char* format, const char* what)
-{
-    std::fprintf(stderr, "quoravel-xscreensaver: ");
-    std::fprintf(stderr, format, what);
-    std::fprintf(stderr, "\n%s", Usage);
-    return kUsageError;
-}
-
-// "--name" is taken as "-name", as the other xscreensaver programs do.
-bool IsOption(const char* arg, const char* name)
-{
-    if (arg[0] == '-' && arg[1] == '-') ++arg;
-    return std::strcmp(arg, name) == 0;
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool root = false;
-    const char* windowArg = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (IsOption(arg, "-help") || std::strcmp(arg, "-h") == 0) {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
-        if (IsOption(arg, "-root")) {
-            root = true;
-        } else if (IsOption(arg, "-install")) {
-        } else if (IsOption(arg, "-window-id") || IsOption(arg, "-visual") || IsOption(arg, "-geometry")) {
-            if (i + 1 >= argc) return UsageError("%s needs a value", arg);
-            if (IsOption(arg, "-window-id")) windowArg = argv[i + 1];
-            ++i;
-        } else {
-            return UsageError("unknown option '%s'", arg);
-        }
-    }
-    if (root && windowArg) return UsageError("%s", "give either -root or -window-id, not both");
-
-    // xscreensaver names its window in the environment, and a hack started with -root
-    // draws there: its window covers the real root.
-    unsigned long window = 0;
-    const char* handedOver = std::getenv("XSCREENSAVER_WINDOW");
-    if (windowArg) {
-        if (!ParseWindowId(windowArg, window)) return UsageError("'%s' is no window id", windowArg);
-    } else if (handedOver && *handedOver) {
-        if (!ParseWindowId(handedOver, window)) {
-            std::fprintf(stderr, "quoravel-xscreensaver: XSCREENSAVER_WINDOW='%s' is no window id\n", handedOver);
-            return 1;
-        }
-    } else if (!root) {
-        return UsageError("%s", "no window to draw into: give -root or -window-id ID, or let xscreensaver start it");
-    }
+    const auto arguments = platform::xscreensaver::ParseArguments(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+    if (arguments.request != platform::xscreensaver::Request::Draw) return Report(arguments);
 
     if (!InstallEndSignals()) {
         std::fprintf(stderr, "quoravel-xscreensaver: cannot watch for SIGTERM: %s\n", std::strerror(errno));
@@ -127,7 +73,7 @@ int main(int argc, char** argv)
     }
     HINSTANCE instance = platform::RegisterModule(&QuoravelResources);
     std::string error;
-    auto presentation = platform::sdl::CreateEmbeddedPresentation(window, EndPipe[0], error);
+    auto presentation = platform::sdl::CreateEmbeddedPresentation(arguments.window, EndPipe[0], error);
     if (!presentation) {
         std::fprintf(stderr, "quoravel-xscreensaver: %s\n", error.c_str());
         return 1;

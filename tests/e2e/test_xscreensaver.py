@@ -174,7 +174,7 @@ def test_options_are_checked_before_anything_is_drawn(session):
         (["-window-id"], 2, "-window-id needs a value"),
         (["-window-id", "12abc"], 2, "'12abc' is no window id"),
         (["-window-id", "0x"], 2, "'0x' is no window id"),
-        (["-root", "-window-id", "5"], 2, "not both"),
+        (["--root", "--window-id", "0x1ffffffe"], 1, "there is no window 0x1ffffffe"),
         ([], 2, "no window to draw into"),
         (["-window-id", "0x1fffffff"], 1, "there is no window 0x1fffffff"),
     ]
