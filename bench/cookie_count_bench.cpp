@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     std::printf("CountCookies %.0f MB/s, line-by-line reader %.0f MB/s, wc -l %.0f MB/s\n", blocks, literal, wc);
     if (literal > 0 && wc > 0) {
         std::printf("CountCookies / line-by-line reader = %.2f (target at least 3)\n", blocks / literal);
-        std::printf("CountCookies / wc -l = %.2f (target at least 0.40)\n", blocks / wc);
+        std::printf("CountCookies / wc -l = %.2f (target at least 0.75)\n", blocks / wc);
     }
     benchmark::Shutdown();
     return 0;
