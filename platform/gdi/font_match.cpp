@@ -31,13 +31,13 @@ const FaceAlias kAliases[] = {
     {"Courier", "Liberation Mono", FF_MODERN},
     {"Fixedsys", "Liberation Mono", FF_MODERN},
     {"Terminal", "Liberation Mono", FF_MODERN},
-    // The UI faces. At 8 points DejaVu Sans has the 13-pixel cell of the platform's
-    // dialog face, and its letters are wider in proportion to the dialog units they
-    // make, so labels fit their controls as on the platform; Liberation Sans would give
-    // a 12-pixel cell with letters wider than its units.
-    {"MS Sans Serif", "DejaVu Sans", FF_SWISS},
-    {"Helv", "DejaVu Sans", FF_SWISS},
-    {"MS Shell Dlg", "DejaVu Sans", FF_SWISS},
+    // The UI faces. Dialogs draw them bold, and at 8 points the bold narrow face gives the
+    // platform's dialog units (a 12-pixel cell, letters averaging 6 pixels) with letters
+    // no wider than those units, so every label fits the control its template sized.
+    {"MS Sans Serif", "Liberation Sans Narrow", FF_SWISS},
+    {"Helv", "Liberation Sans Narrow", FF_SWISS},
+    {"MS Shell Dlg", "Liberation Sans Narrow", FF_SWISS},
+    // The system font, bold and 16 pixels high, keeps the wider face.
     {"System", "DejaVu Sans", FF_SWISS},
 };
 

@@ -86,16 +86,19 @@ TEST(Fonts, ArialIsDrawnWithItsMetricCompatibleFace)
     EXPECT_EQ(arial.Width("The quick brown fox"), standWidth);
 }
 
-TEST(Fonts, DialogFacesHaveTheDialogFontsCellAtEightPoints)
+// Dialogs draw these faces bold at 8 points; their 12-pixel cell and the 52 letters'
+// average, rounded as the dialog manager rounds it, are the platform's units of 6 by 12,
+// and no letter is on average wider than the unit it makes, so texts fit their controls.
+TEST(Fonts, DialogFacesGiveTheDialogUnitsAtEightPointsBold)
 {
     MemoryCanvas canvas(4, 4);
     for (const char* face : {"MS Sans Serif", "Helv"}) {
-        SelectedFont font(canvas.dc, Describe(face, -11));
+        SelectedFont font(canvas.dc, Describe(face, -11, FW_BOLD));
         EXPECT_EQ(font.Face(), face);
-        TEXTMETRIC tm = font.Metrics();
-        EXPECT_EQ(tm.tmHeight, 13) << face;
-        EXPECT_GE(tm.tmAveCharWidth, 5) << face;
-        EXPECT_LE(tm.tmAveCharWidth, 7) << face;
+        EXPECT_EQ(font.Metrics().tmHeight, 12) << face;
+        const int letters = font.Width("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        EXPECT_EQ((letters / 26 + 1) / 2, 6) << face;
+        EXPECT_LE(letters, 6 * 52) << face;
     }
 }
 
