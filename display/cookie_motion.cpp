@@ -36,26 +36,34 @@ BOOL CookieIsDue(int16_t count, WORD speed, WORD elapse)
     return TRUE;
 }
 
-void StepCookieMotion(int16_t W, int16_t H, int16_t w, int16_t h)
+// One axis of the step, the same across and down: the position and direction on it, the
+// client area's size and the bitmap's.
+static void StepCookieAxis(int16_t* position, int16_t* direction, int16_t room, int16_t size)
 {
     // Pull the bitmap back inside first: a new cookie may be larger than the last one.
-    if (CookieMotion.x + w > W) CookieMotion.x = (int16_t)(W - w);
-    if (CookieMotion.y + h > H) CookieMotion.y = (int16_t)(H - h);
+    if (*position + size > room) *position = (int16_t)(room - size);
+    // A bitmap exactly as large as the client area has no room to move: it holds still at
+    // 0, and the next cookie that is smaller sets off away from that edge.
+    if (size == room) {
+        *position = 0;
+        *direction = 1;
+        return;
+    }
     // After a bitmap larger than the screen the position is left of or above it; a new
     // cookie that fits is brought back to the edge, heading for the bounce that sends it
     // inwards, or it would stay off the screen for good.
-    if (CookieMotion.x < 0 && w <= W) {
-        CookieMotion.x = 0;
-        CookieMotion.dx = -1;
+    if (*position < 0 && size < room) {
+        *position = 0;
+        *direction = -1;
     }
-    if (CookieMotion.y < 0 && h <= H) {
-        CookieMotion.y = 0;
-        CookieMotion.dy = -1;
-    }
-    if (CookieMotion.x + w >= W || CookieMotion.x <= 0) CookieMotion.dx = (int16_t)-CookieMotion.dx;
-    if (CookieMotion.y + h >= H || CookieMotion.y <= 0) CookieMotion.dy = (int16_t)-CookieMotion.dy;
-    CookieMotion.x = (int16_t)(CookieMotion.x + CookieMotion.dx);
-    CookieMotion.y = (int16_t)(CookieMotion.y + CookieMotion.dy);
+    if (*position + size >= room || *position <= 0) *direction = (int16_t)-*direction;
+    *position = (int16_t)(*position + *direction);
+}
+
+void StepCookieMotion(int16_t W, int16_t H, int16_t w, int16_t h)
+{
+    StepCookieAxis(&CookieMotion.x, &CookieMotion.dx, W, w);
+    StepCookieAxis(&CookieMotion.y, &CookieMotion.dy, H, h);
 }
 
 void CountCookieTick(void)

@@ -111,6 +111,21 @@ TEST(CookieMotion, HoldsABitmapWiderThanTheScreenAtTheRightEdge)
     }
 }
 
+TEST(CookieMotion, ABitmapExactlyAsLargeAsTheScreenHoldsStillAtZero)
+{
+    for (int16_t dx : {1, -1}) {
+        CookieMotion.x = 0;
+        CookieMotion.dx = dx;
+        EXPECT_EQ(DrawnXs(100, 100, 4), (std::vector<int>{0, 0, 0, 0})) << "setting off with dx " << dx;
+    }
+    CookieMotion.y = 7;
+    for (int tick = 0; tick < 4; tick++) {
+        StepCookieMotion(100, 50, 10, 50);
+        EXPECT_EQ(CookieMotion.y, 0) << "tick " << tick;
+    }
+    EXPECT_EQ(CookieMotion.dy, 1) << "a smaller cookie after it moves away from 0";
+}
+
 TEST(CookieMotion, ACookieThatFitsAfterOneTooLargeComesBackOntoTheScreen)
 {
     CookieMotion.x = 0;
