@@ -52,6 +52,9 @@ static BOOL DrawCookieIntoBitmap(HDC windowDC, HDC memoryDC, LPCSTR text, RECT* 
     SetBkColor(memoryDC, RGB(0, 0, 0));
     SelectObject(memoryDC, GetStockObject(BLACK_BRUSH));
     Rectangle(memoryDC, -1, -1, layout->right + RIGHT_BORDER, bottom);
+    // The text may use the extra line height below it: large glyphs reach below the
+    // measured lines, and DrawText clips to its rectangle.
+    layout->bottom = bottom;
     DrawText(memoryDC, text, -1, layout, DT_WORDBREAK | DT_NOPREFIX);
     return TRUE;
 }

@@ -29,6 +29,20 @@ struct Picture {
     friend void PrintTo(const Picture& p, std::ostream* os) { *os << p.width << "x" << p.height << " pixels"; }
 };
 
+Picture PictureOf(HBITMAP bitmap)
+{
+    BITMAP size = {};
+    GetObject(bitmap, sizeof size, &size);
+    Picture picture{size.bmWidth, size.bmHeight, {}};
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < size.bmHeight; y++)
+        for (int x = 0; x < size.bmWidth; x++) picture.pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return picture;
+}
+
 class CookieRender : public ::testing::Test {
 protected:
     void SetUp() override
@@ -65,20 +79,6 @@ protected:
         SeedCookieRandom(seed);
         RenderCookieBitmap(Window);
         return PictureOf(CookieBitmap);
-    }
-
-    static Picture PictureOf(HBITMAP bitmap)
-    {
-        BITMAP size = {};
-        GetObject(bitmap, sizeof size, &size);
-        Picture picture{size.bmWidth, size.bmHeight, {}};
-        HDC dc = CreateCompatibleDC(0);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        for (int y = 0; y < size.bmHeight; y++)
-            for (int x = 0; x < size.bmWidth; x++) picture.pixels.push_back(GetPixel(dc, x, y));
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return picture;
     }
 
     int TextWidth(const std::string& text)
@@ -157,6 +157,53 @@ TEST_F(CookieRender, BitmapIsBlackAroundTheText)
     bool lit = false;
     for (COLORREF pixel : picture.pixels) lit = lit || pixel != RGB(0, 0, 0);
     EXPECT_TRUE(lit);
+}
+
+// The lowest row of the picture that is not black; -1 for none.
+int LowestLitRow(const Picture& picture)
+{
+    for (int y = picture.height - 1; y >= 0; y--)
+        for (int x = 0; x < picture.width; x++)
+            if (picture.pixels[(size_t)y * picture.width + x] != RGB(0, 0, 0)) return y;
+    return -1;
+}
+
+// The text as the font puts it, drawn unclipped at the bitmap's text origin into a bitmap
+// as wide as the given one and taller.
+Picture UnclippedText(const std::string& text, int width, int height)
+{
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP tall = CreateBitmap(width, height + 40, 1, 32, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, tall);
+    RECT all = {0, 0, (int16_t)width, (int16_t)(height + 40)};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    HFONT font = CreateFontIndirect(&SaverSettings.TextFont);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 2, 2, text.c_str(), (int)text.size());
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    Picture picture = PictureOf(tall);
+    DeleteObject(tall);
+    return picture;
+}
+
+// Large bold glyphs of some faces reach below the measured lines (the narrow face's "g" by
+// a pixel at this size); the bitmap's extra line height below the text holds them.
+TEST_F(CookieRender, DescendersOfTheLastLineAreDrawnWhole)
+{
+    SaverSettings.TextFont.lfHeight = -40;
+    const std::string text = "gjpqy";
+    for (const char* face : {"Arial", "Liberation Sans Narrow"}) {
+        lstrcpy(SaverSettings.TextFont.lfFaceName, face);
+        Picture cookie = Render({"", text});
+        Picture unclipped = UnclippedText(text, cookie.width, cookie.height);
+        ASSERT_LT(LowestLitRow(unclipped), cookie.height) << face << ": the glyphs fit the bitmap";
+        EXPECT_EQ(LowestLitRow(cookie), LowestLitRow(unclipped)) << face;
+    }
 }
 
 TEST_F(CookieRender, CookieWithoutLinesIsAllBlack)
