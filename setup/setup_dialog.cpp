@@ -51,6 +51,17 @@ static void StoreCookieCount(void)
     WritePrivateProfileString(AppName, CookieCountKey, text, IniFileName);
 }
 
+// The count text repaints only at the next paint, and counting a large file keeps the
+// dialog from painting until it ends: "Counting..." is shown and painted first.
+static void CountCookiesInSight(HWND hDlg)
+{
+    SetDlgItemText(hDlg, IDC_COUNT_TEXT, CountingText);
+    ShowWindow(hDlg, SW_SHOW);
+    UpdateWindow(hDlg);
+    SaverSettings.CookieCount = CountCookies(SaverSettings.CookieFile);
+    StoreCookieCount();
+}
+
 static void ShowCookieCount(HWND hDlg)
 {
     char text[40];
@@ -62,11 +73,6 @@ static BOOL StartSetupDialog(HWND hDlg)
 {
     LoadSaverStrings();
     LoadSaverSettings();
-    if (SaverSettings.CookieCount == 0) {
-        SaverSettings.CookieCount = CountCookies(SaverSettings.CookieFile);
-        StoreCookieCount();
-    }
-    ShowCookieCount(hDlg);
     SetDlgItemText(hDlg, IDC_COOKIE_FILE, SaverSettings.CookieFile);
     SetDlgItemInt(hDlg, IDC_SPEED, SaverSettings.Speed, FALSE);
     lstrcpy(SavedCookieFile, SaverSettings.CookieFile);
@@ -80,6 +86,9 @@ static BOOL StartSetupDialog(HWND hDlg)
     SetPasswordButton = GetDlgItem(hDlg, IDC_SET_PASSWORD);
     EnableWindow(SetPasswordButton, SaverSettings.PasswordProtected != 0);
     OkButton = GetDlgItem(hDlg, IDOK);
+    // Counted last, so that the dialog shown meanwhile holds every other setting.
+    if (SaverSettings.CookieCount == 0) CountCookiesInSight(hDlg);
+    ShowCookieCount(hDlg);
     return TRUE;
 }
 
@@ -208,9 +217,7 @@ static void ShowAboutBox(HWND hDlg)
 
 static void CountCookiesNow(HWND hDlg)
 {
-    SetDlgItemText(hDlg, IDC_COUNT_TEXT, CountingText);
-    SaverSettings.CookieCount = CountCookies(SaverSettings.CookieFile);
-    StoreCookieCount();
+    CountCookiesInSight(hDlg);
     ShowCookieCount(hDlg);
 }
 

@@ -237,9 +237,13 @@ void ValidateRect(HWND hWnd, const RECT* lpRect)
     u = ScreenRect{};
 }
 
+// On the platform painting reaches the screen at once; here the changed pixels are
+// presented now too, since a program that updates its window before a long task does not
+// come back to the message loop, where presenting otherwise happens, until it is done.
 void UpdateWindow(HWND hWnd)
 {
     platform::UpdateTree(hWnd);
+    platform::PresentChangedSurfaces();
 }
 
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint)

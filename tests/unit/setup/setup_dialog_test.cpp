@@ -2,10 +2,12 @@
 // leaves alone, the cookie count, the scroll bar, the check box and Browse.
 #include "tests/support/program_run.h"
 
+#include "host/resource_texts.h"
 #include "host/winmain.h"
 #include "setup/setup_dialog.h"
 #include "platform/commdlg/common_dialogs.h"
 #include "setup/saver_settings.h"
+#include "platform/user/window.h"
 
 using namespace program_test;
 
@@ -133,6 +135,98 @@ TEST_F(SetupDialog, CountNowCountsTheCurrentFileAndStoresItAtOnce)
     EXPECT_EQ(Run(""), 1);
     auto entries = SectionEntries("ScreenSaver.quoravel");
     EXPECT_NE(std::find(entries.begin(), entries.end(), "CookieCount=3"), entries.end());
+}
+
+// Watches the count text of a setup dialog: the text of each of its paints, and at the
+// moment the count's result arrives, the control's pixels as painted and as on the screen.
+struct CountTextWatch {
+    WNDPROC controlProc = nullptr;
+    std::vector<std::string> paints;
+    std::vector<COLORREF> painted, onScreen;
+};
+CountTextWatch Watch;
+
+std::vector<COLORREF> PaintedPixels(HWND control)
+{
+    RECT r;
+    GetClientRect(control, &r);
+    HDC dc = GetDC(control);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < r.bottom; y++)
+        for (int x = 0; x < r.right; x++) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(control, dc);
+    return pixels;
+}
+
+std::vector<COLORREF> ScreenPixels(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    std::vector<COLORREF> pixels;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++) {
+            const uint32_t rgb = headless::ScreenPixel(x, y);
+            pixels.push_back(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+    return pixels;
+}
+
+LRESULT WATCHEDCOUNTTEXTPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SETTEXT && std::string(reinterpret_cast<LPCSTR>(lParam)).rfind("There are", 0) == 0) {
+        Watch.painted = PaintedPixels(hwnd);
+        Watch.onScreen = ScreenPixels(hwnd);
+    }
+    const LRESULT result = CallWindowProc(Watch.controlProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_PAINT) Watch.paints.push_back(TextOf(hwnd));
+    return result;
+}
+
+BOOL WATCHINGSETUPDIALOG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        const LONG token = SetWindowLong(GetDlgItem(hDlg, IDC_COUNT_TEXT), GWL_WNDPROC,
+                                         platform::ProcToken(WATCHEDCOUNTTEXTPROC));
+        Watch.controlProc = platform::ProcFromToken(token);
+    }
+    return SCREENSAVERCONFIGUREDIALOG(hDlg, msg, wParam, lParam);
+}
+
+// Counting a large file holds the dialog's loop, so "Counting..." has to be painted and on
+// the screen before the count starts, both at start (no stored count) and for Count Now.
+TEST_F(SetupDialog, CountingIsOnTheScreenWhileALargeFileIsCounted)
+{
+    std::string big;
+    for (int i = 0; i < 200000; i++) big += "\x01\r\nA cookie among many\r\n";
+    WriteFile("cookies.dat", big);
+    WriteSettings("");
+    // As WinMain leaves things before it runs the dialog.
+    ProgramInstance = Instance;
+    LoadString(Instance, IDS_APP_NAME, AppName, sizeof AppName);
+    int step = 0;
+    std::vector<std::string> paintsAtStart;
+    headless::SetIdleHandler([&] {
+        HWND dlg = GetActiveWindow();
+        if (step++ == 0) {
+            EXPECT_EQ(ItemText(dlg, IDC_COUNT_TEXT), "There are 200000 cookies.");
+            paintsAtStart = Watch.paints;
+            ClickOn(GetDlgItem(dlg, IDC_COUNT_NOW));
+        } else {
+            headless::PressKey(VK_ESCAPE);
+        }
+        return headless::IdleAction::Continue;
+    });
+    Watch = {};
+    DialogBox(Instance, MAKEINTRESOURCE(DLG_SETUP), 0, WATCHINGSETUPDIALOG);
+    ASSERT_FALSE(paintsAtStart.empty());
+    EXPECT_EQ(paintsAtStart.front(), "Counting...") << "the first paint at start";
+    const auto countNow = std::find(Watch.paints.begin() + paintsAtStart.size(), Watch.paints.end(), "Counting...");
+    EXPECT_NE(countNow, Watch.paints.end()) << "Count Now painted \"Counting...\"";
+    EXPECT_EQ(Watch.painted, Watch.onScreen) << "the screen shows what the control painted";
+    ASSERT_FALSE(Watch.painted.empty());
+    EXPECT_NE(std::count(Watch.painted.begin(), Watch.painted.end(), Watch.painted.front()),
+              (long)Watch.painted.size())
+        << "the painted control holds text";
 }
 
 class ChangedFileName : public SetupDialog, public ::testing::WithParamInterface<const char*> {};
