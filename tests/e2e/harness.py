@@ -2,7 +2,9 @@
 exit codes and control.ini. Every wait has a deadline; nothing sleeps a fixed time."""
 
 import argparse
+import contextlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -95,6 +97,61 @@ class Screenshot:
             f.write(b"P6 %d %d 255\n" % (self.width, self.height) + bytes(self.pixels))
 
 
+# Our own frame around a dialog, in pixels: the dialog frame on each side and the caption.
+DIALOG_FRAME, CAPTION = 4, 20
+
+
+def mul_div_rounded(value, numerator, denominator):
+    return (value * numerator + denominator // 2) // denominator
+
+
+RESOURCE_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "quoravel.rc")
+
+
+def dialog_template(name):
+    """The size of the dialog named name in the resource script, and its controls' rectangles
+    by id name, all in dialog units: ((cx, cy), {"IDOK": (x, y, cx, cy), ...})."""
+    with open(RESOURCE_SCRIPT) as f:
+        lines = f.read().splitlines()
+    start = next(i for i, line in enumerate(lines) if re.match(rf"{name}\s+DIALOG\b", line))
+    size = tuple(int(v) for v in lines[start].split("DIALOG", 1)[1].split(",")[2:4])
+    control = re.compile(r'\s*[A-Z]+\s+(?:"(?:[^"]|"")*"\s*,\s*)?([-\w]+)\s*,\s*(-?\d+)\s*,\s*(-?\d+)\s*,'
+                         r'\s*(\d+)\s*,\s*(\d+)')
+    controls = {}
+    for line in lines[start + 1:]:
+        if line.strip() == "END":
+            break
+        match = control.match(line)
+        if match:
+            controls[match.group(1)] = tuple(int(v) for v in match.groups()[1:])
+    return size, controls
+
+
+class DialogLayout:
+    """Where a dialog's controls are on the screen now, from its template in the resource
+    script and its window as the display has it: the base units are what make its size."""
+
+    def __init__(self, session, window, template):
+        (cx, cy), self.controls = dialog_template(template)
+        self.x, self.y, width, height = session.window_geometry(window)
+        client_w, client_h = width - 2 * DIALOG_FRAME, height - 2 * DIALOG_FRAME - CAPTION
+        units = [(bx, by) for bx in range(1, 64) for by in range(1, 128)
+                 if mul_div_rounded(cx, bx, 4) == client_w and mul_div_rounded(cy, by, 8) == client_h]
+        check(units, f"the dialog's window {width}x{height} is not {cx}x{cy} dialog units in our frame")
+        self.base_x, self.base_y = units[0]
+
+    def centre(self, control):
+        """The screen point in the middle of the control named control (its id's name)."""
+        x, y, cx, cy = self.controls[control]
+        left, top = self.client_point(x, y)
+        return left + mul_div_rounded(cx, self.base_x, 4) // 2, top + mul_div_rounded(cy, self.base_y, 8) // 2
+
+    def client_point(self, x, y):
+        """The screen point at x, y dialog units in the client area."""
+        return (self.x + DIALOG_FRAME + mul_div_rounded(x, self.base_x, 4),
+                self.y + DIALOG_FRAME + CAPTION + mul_div_rounded(y, self.base_y, 8))
+
+
 class Session:
     """One Xvfb display with a fresh Windows directory and runtime directory."""
 
@@ -161,6 +218,93 @@ class Session:
     def check_running(self, p, message="program is still running"):
         check(p.poll() is None, f"{message} (it ended with {p.returncode}: {self.log_of(p)})")
 
+    def helper(self, name):
+        """One of our small X clients in tests/helpers."""
+        return os.path.join(self.build, "tests", name)
+
+    def start_helper(self, name, *args):
+        return self.start(*args, program=self.helper(name))
+
+    def wait_output(self, p, prefix, message, timeout=15.0):
+        """Waits until p has printed a line starting with prefix; returns the rest of it."""
+        def found():
+            for line in self.log_of(p).splitlines():
+                if line.startswith(prefix):
+                    return line[len(prefix):].strip() or True
+            check(p.poll() is None, f"{message}: the helper ended with {p.returncode}: {self.log_of(p)}")
+            return None
+        return wait_until(found, timeout, message)
+
+    def grabs(self):
+        """What another client gets when it grabs the keyboard and the pointer: (keyboard, pointer),
+        each GrabSuccess, AlreadyGrabbed or another of the server's answers."""
+        words = self.run_tool([self.helper("grab_probe")]).decode().split()
+        check(len(words) == 4 and words[0] == "keyboard" and words[2] == "pointer", f"grab_probe said {words}")
+        return words[1], words[3]
+
+    # --- window managers
+
+    def root_property(self, name):
+        return self.window_property("root", name)
+
+    def window_property(self, window, name):
+        """The property's values as a list of texts, or None when the window has no such property."""
+        target = ["-root"] if window == "root" else ["-id", str(window)]
+        result = subprocess.run(["xprop", *target, name], env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, timeout=30)
+        # "NAME(TYPE) = a, b" for numbers, "NAME(WINDOW): window id # 0x..." for windows.
+        match = re.match(r"[^(:=]+\(\w+\)(?: =|:)(.*)", result.stdout.decode(errors="replace"))
+        if result.returncode != 0 or not match:
+            return None
+        return [v.strip() for v in match.group(1).replace("window id #", "").split(",")]
+
+    def window_manager_check(self):
+        """The window that the running manager names as its own (EWMH), or None while none manages."""
+        values = self.root_property("_NET_SUPPORTING_WM_CHECK")
+        if not values:
+            return None
+        check_window = values[0]
+        own = self.window_property(check_window, "_NET_SUPPORTING_WM_CHECK")
+        return check_window if own and own[0] == check_window else None
+
+    def start_window_manager(self, name):
+        """Starts openbox or icewm and waits until it has announced itself on the root window."""
+        check(name in ("openbox", "icewm"), f"no such window manager in the tests: {name}")
+        manager = self.start(program=name)
+        wait_until(self.window_manager_check, 20, f"{name} to manage the screen")
+        return manager
+
+    def restart_window_manager(self):
+        """openbox --restart: the manager lets go of every window and takes them on again."""
+        before = self.window_manager_check()
+        self.run_tool(["openbox", "--restart"])
+        wait_until(lambda: self.window_manager_check() not in (None, before), 20, "openbox to come back")
+
+    def frame_of(self, window):
+        """The child of the root that holds window: the manager's frame, or window itself."""
+        current = window
+        while True:
+            out = self.run_tool(["xwininfo", "-tree", "-id", str(current)]).decode()
+            root = int(re.search(r"Root window id: (0x[0-9a-f]+)", out).group(1), 16)
+            parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", out).group(1), 16)
+            if parent == root:
+                return current
+            current = parent
+
+    def outer_size(self, window):
+        out = self.run_tool(["xwininfo", "-id", str(window)]).decode()
+        width = int(re.search(r"Width: (\d+)", out).group(1))
+        height = int(re.search(r"Height: (\d+)", out).group(1))
+        return width, height
+
+    def check_unframed(self, window, what):
+        """No manager's frame around window: its frame window is no larger, and it reports no extents."""
+        frame = self.frame_of(window)
+        check(self.outer_size(frame) == self.outer_size(window),
+              f"{what} sits in a frame of {self.outer_size(frame)} around its own {self.outer_size(window)}")
+        extents = self.window_property(window, "_NET_FRAME_EXTENTS")
+        check(extents is None or all(v == "0" for v in extents), f"{what} has the frame extents {extents}")
+
     # --- input
 
     def xdotool(self, *args):
@@ -174,6 +318,9 @@ class Session:
 
     def move_pointer(self, x, y):
         self.xdotool("mousemove", x, y)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "click", button)
 
     def pointer(self):
         out = self.run_tool(["xdotool", "getmouselocation", "--shell"]).decode()
@@ -261,6 +408,41 @@ class Session:
             self.xvfb.kill()
         if not keep:
             shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+MONITOR_W, MONITOR_H = 1024, 768
+
+
+@contextlib.contextmanager
+def two_monitors(session):
+    """A display of its own, two monitors wide: one 2048x768 Xvfb screen split by RandR into a
+    left monitor at 0,0 without an output and the primary one at MONITOR_W,0 holding it."""
+    wide = Session(session.build, 2 * MONITOR_W, MONITOR_H)
+    try:
+        outputs = [line.split()[0] for line in wide.run_tool(["xrandr", "-q"]).decode().splitlines()
+                   if " connected" in line]
+        check(outputs, "the X server shows no output")
+        geometry = f"{MONITOR_W}/270x{MONITOR_H}/203"
+        wide.run_tool(["xrandr", "--setmonitor", "left", f"{geometry}+0+0", "none"])
+        wide.run_tool(["xrandr", "--setmonitor", "*right", f"{geometry}+{MONITOR_W}+0", outputs[0]])
+        listed = wide.run_tool(["xrandr", "--listmonitors"]).decode()
+        check("Monitors: 2" in listed, f"the X server did not take the two monitors: {listed}")
+        wide.monitors = [(0, 0, MONITOR_W, MONITOR_H), (MONITOR_W, 0, 2 * MONITOR_W, MONITOR_H)]
+        yield wide
+    except Exception:
+        for p in wide.processes:
+            print(f"--- program log {p.args}:\n{wide.log_of(p)}")
+        raise
+    finally:
+        wide.close()
+
+
+def under(manager, test):
+    """test(session, manager) as a test of its own, named for the window manager it runs under."""
+    def run(session):
+        test(session, manager)
+    run.__name__ = f"{test.__name__}__{manager}"
+    return run
 
 
 def main(tests):

@@ -4,38 +4,12 @@ The two displays are one wide Xvfb screen split into two RandR monitors, the rig
 and holding the screen's output, the left one without an output. The presentation reads the
 X server's monitor list, as on a desktop with two monitors, so this is what it sees there."""
 
-import contextlib
-
-from harness import DESKTOP, Session, check, is_green, main, wait_until
+from harness import DESKTOP, MONITOR_H, MONITOR_W, check, is_green, main, two_monitors, wait_until
 from test_saver import configure
-
-MONITOR_W, MONITOR_H = 1024, 768
-
-
-@contextlib.contextmanager
-def side_by_side(session):
-    """A display of its own, two monitors wide: left at 0,0 and the primary at MONITOR_W,0."""
-    wide = Session(session.build, 2 * MONITOR_W, MONITOR_H)
-    try:
-        outputs = [line.split()[0] for line in wide.run_tool(["xrandr", "-q"]).decode().splitlines()
-                   if " connected" in line]
-        check(outputs, "the X server shows no output")
-        geometry = f"{MONITOR_W}/270x{MONITOR_H}/203"
-        wide.run_tool(["xrandr", "--setmonitor", "left", f"{geometry}+0+0", "none"])
-        wide.run_tool(["xrandr", "--setmonitor", "*right", f"{geometry}+{MONITOR_W}+0", outputs[0]])
-        listed = wide.run_tool(["xrandr", "--listmonitors"]).decode()
-        check("Monitors: 2" in listed, f"the X server did not take the two monitors: {listed}")
-        yield wide
-    except Exception:
-        for p in wide.processes:
-            print(f"--- program log {p.args}:\n{wide.log_of(p)}")
-        raise
-    finally:
-        wide.close()
 
 
 def test_the_saver_covers_both_displays_and_a_key_ends_it(session):
-    with side_by_side(session) as wide:
+    with two_monitors(session) as wide:
         configure(wide)
         saver = wide.start("/s")
         primary = (MONITOR_W, 0, 2 * MONITOR_W, MONITOR_H)
