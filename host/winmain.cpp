@@ -19,8 +19,6 @@ static const char PenRegistrationEntry[] = "RegisterPenApp";
 
 typedef void (*REGISTERPENAPPPROC)(WORD flags, BOOL registering);
 
-enum RunMode { SaverMode, SetupModeWithOwner, SetupModeWithoutOwner };
-
 static FARPROC FindPenRegistration(void)
 {
     HINSTANCE penModule = (HINSTANCE)GetSystemMetrics(SM_PENWINDOWS);
@@ -49,7 +47,7 @@ static void RemoveHelpHook(void)
     FreeProcInstance(HelpHookInstance);
 }
 
-static RunMode ModeOfCommandTail(LPCSTR commandTail)
+RunMode ModeOfCommandTail(LPCSTR commandTail)
 {
     static const char* const saverTails[] = {"/s", "-s", "s"};
     static const char* const setupTails[] = {"/c", "-c", "c"};

@@ -18,6 +18,10 @@ extern FARPROC HelpHookInstance;
 extern HOOKPROC HelpHookChain;
 extern HWND SaverWindow;
 
+enum RunMode { SaverMode, SetupModeWithOwner, SetupModeWithoutOwner };
+
+// The mode that a command tail selects; the tail is compared whole, ignoring letter case.
+RunMode ModeOfCommandTail(LPCSTR commandTail);
 BOOL InitSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance);
 int RunConfigureDialog(HINSTANCE hInstance, BOOL withOwner);
 BOOL RegisterSetupClasses(HINSTANCE hInstance);

@@ -7,17 +7,12 @@
 
 #include "platform/kernel/module.h"
 #include "platform/present/sdl/sdl_presentation.h"
+#include "platform/startup/command_tail.h"
 #include "platform/startup/instance_lock.h"
 
 int main(int argc, char** argv)
 {
-    // The tail is what follows the program's name, without the blank between them.
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-
+    std::string tail = platform::CommandTail(argc, argv);
     HINSTANCE instance = platform::RegisterModule(&QuoravelResources);
     HINSTANCE previous = platform::TakeInstanceLock() ? 0 : instance;
 

@@ -5,7 +5,7 @@ import signal
 import subprocess
 import time
 
-from harness import GREEN_ATTR, Failure, check, cookie_box, is_green, main, wait_until
+from harness import GREEN_ATTR, Failure, Session, check, cookie_box, is_green, main, wait_until
 
 
 def configure(session, extra=""):
@@ -151,6 +151,30 @@ def test_a_second_saver_ends_at_once(session):
     check(session.wait_exit(first) == 0, "a key did not end the first saver")
 
 
+def test_two_displays_of_one_user_each_run_a_saver(session):
+    """A local and a remote session of one user: one runtime directory, one saver on each display."""
+    other = Session(session.build)
+    try:
+        other.env["XDG_RUNTIME_DIR"] = session.runtime
+        configure(session)
+        configure(other)
+        first = start_saver(session)
+        second = start_saver(other)
+        session.check_running(first, "the first display's saver ended when the second display's started")
+        again = other.start("/s")
+        check(other.wait_exit(again, 10) == 0, "a second saver on the same display did not end with exit code 0")
+        for s, saver in ((session, first), (other, second)):
+            s.check_running(saver, f"the saver on {s.display} ended")
+            s.key("a")
+            check(s.wait_exit(saver) == 0, f"a key did not end the saver on {s.display}")
+    except Exception:
+        for p in other.processes:
+            print(f"--- program log {p.args}:\n{other.log_of(p)}")
+        raise
+    finally:
+        other.close()
+
+
 def test_sigterm_ends_the_saver(session):
     configure(session)
     saver = start_saver(session)
@@ -224,6 +248,7 @@ if __name__ == "__main__":
         test_ctrl_goes_to_the_companion_while_it_runs,
         test_missing_cookie_file_shows_the_box_and_ends,
         test_a_second_saver_ends_at_once,
+        test_two_displays_of_one_user_each_run_a_saver,
         test_sigterm_ends_the_saver,
         test_password_prompt_guards_the_saver,
     ])
