@@ -2,7 +2,9 @@
 agrees, the export gives the sayings back, and the saver shows a cookie from the file."""
 
 import os
+import resource
 import subprocess
+import threading
 
 from harness import GREEN_ATTR, check, cookie_box, main, wait_until
 
@@ -83,5 +85,54 @@ def test_an_imported_fortune_file_is_counted_exported_and_shown(session):
     check(session.wait_exit(saver) == 0, "a key did not end the saver with exit code 0")
 
 
+# Far below what a whole 2 GiB input would take, far above what one saying needs.
+IMPORT_MEMORY_LIMIT = 256 * 1024 * 1024
+LARGEST_COOKIE_FILE = 2147483647
+
+
+def sanitized(session):
+    """A sanitizer build reserves more address space than any limit allows, so none is set."""
+    with open(os.path.join(session.build, "CMakeCache.txt")) as f:
+        return "QUORAVEL_SANITIZE:BOOL=ON" in f.read()
+
+
+def limited_import(session, stdin):
+    limit = None if sanitized(session) else lambda: resource.setrlimit(
+        resource.RLIMIT_AS, (IMPORT_MEMORY_LIMIT, IMPORT_MEMORY_LIMIT))
+    return subprocess.Popen([os.path.join(session.build, "quoravel-cookies"), "import"], env=session.env,
+                            stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
+
+
+def test_import_refuses_endless_input_in_bounded_memory(session):
+    with open("/dev/zero", "rb") as zero:
+        p = limited_import(session, zero)
+        _, err = p.communicate(timeout=60)
+    check(p.returncode == 2 and b"holds binary data" in err,
+          f"import of /dev/zero ended with {p.returncode}: {err.decode(errors='replace')}")
+    if sanitized(session):
+        return   # 2 GiB through a sanitizer build takes minutes, and its memory is not limited
+
+    p = limited_import(session, subprocess.PIPE)
+    sayings = b"A saying that never ends,\nline after line.\n%\n" * 20000
+
+    def feed():
+        try:
+            while True:
+                p.stdin.write(sayings)
+        except (BrokenPipeError, ValueError):
+            pass
+
+    feeder = threading.Thread(target=feed, daemon=True)
+    feeder.start()
+    try:
+        err = p.stderr.read()   # to its end, when the import has ended
+        p.wait(timeout=240)
+    finally:
+        p.kill()
+    check(p.returncode == 2 and f"more than {LARGEST_COOKIE_FILE} bytes".encode() in err,
+          f"an endless text input ended with {p.returncode}: {err.decode(errors='replace')[-500:]}")
+
+
 if __name__ == "__main__":
-    main([test_an_imported_fortune_file_is_counted_exported_and_shown])
+    main([test_an_imported_fortune_file_is_counted_exported_and_shown,
+          test_import_refuses_endless_input_in_bounded_memory])

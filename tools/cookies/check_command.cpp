@@ -336,8 +336,9 @@ int RunCheck(const std::vector<std::string>& args, ToolStreams io)
     std::vector<char> chunk(256 * 1024);
     uint64_t read = 0;
     bool binary = false;
-    // The saver reads no further than its platform lets it see.
-    while (read < std::min(file->Size(), SaverVisibleSize)) {
+    // The saver reads no further than its platform lets it see. The file is read to its end
+    // whatever size it claims: files such as those in /proc claim none.
+    while (read < SaverVisibleSize) {
         const long n = file->Read(chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), SaverVisibleSize - read)));
         if (n < 0) return Fail(io, file->Error());
         if (n == 0) break;

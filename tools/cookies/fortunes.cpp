@@ -9,12 +9,18 @@ namespace cookies {
 
 namespace {
 
-constexpr size_t ShownTextLines = 79;
+constexpr uint64_t ShownTextLines = 79;
 const char CookieMarkerLine[] = "\x01\r\n";
 
 bool IsBlank(const std::string& line)
 {
     return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Printable ASCII and tabs come out as they went in; most lines of a fortune file are so.
+bool IsPlainText(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; });
 }
 
 // Code points of one line: UTF-8, or Latin-1 with the letters that Windows-1252 puts into
@@ -28,7 +34,7 @@ std::u32string DecodeLine(std::string_view bytes, bool utf8)
         char32_t cp = *p;
         size_t length = 1;
         if (utf8) {
-            // The whole file was found valid; the guard only keeps the loop going.
+            // The line was found valid; the guard only keeps the loop going.
             length = std::max<size_t>(DecodeUtf8(p, left, cp), 1);
         } else if (const int32_t mapped = UnicodeOfWindows1252(*p); mapped >= 0) {
             cp = static_cast<char32_t>(mapped);
@@ -67,58 +73,120 @@ std::string FortuneImport::ConvertLine(const std::u32string& line)
     return text;
 }
 
-void FortuneImport::AddFortunes(const std::string& name, std::string_view bytes)
+void FortuneImport::BeginFile(const std::string& name, FortuneEncoding encoding)
 {
-    const bool utf8 = IsValidUtf8(bytes);
-    std::vector<std::string> saying;
-    size_t lineNumber = 0, sayingStart = 1;
+    name_ = name;
+    encoding_ = encoding;
+    partial_.clear();
+    lineNumber_ = 0;
+    sayingStart_ = 1;
+}
+
+void FortuneImport::Feed(std::string_view bytes)
+{
     while (!bytes.empty()) {
         const size_t end = bytes.find('\n');
-        std::string_view raw = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-        lineNumber++;
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        if (raw == "%") {
-            AddSaying(saying, name, sayingStart);
-            sayingStart = lineNumber + 1;
-            continue;
+        if (end == std::string_view::npos) {
+            partial_ += bytes;
+            return;
         }
-        saying.push_back(ConvertLine(DecodeLine(raw, utf8)));
+        if (partial_.empty()) {
+            TakeLine(bytes.substr(0, end));
+        } else {
+            partial_ += bytes.substr(0, end);
+            TakeLine(partial_);
+            partial_.clear();
+        }
+        bytes.remove_prefix(end + 1);
     }
-    AddSaying(saying, name, sayingStart);
 }
 
-void FortuneImport::AddSaying(std::vector<std::string>& lines, const std::string& name, size_t firstLine)
+void FortuneImport::EndFile()
 {
-    size_t first = 0;
-    while (first < lines.size() && IsBlank(lines[first])) first++;
-    size_t last = lines.size();
-    while (last > first && IsBlank(lines[last - 1])) last--;
-    std::vector<std::string> text(lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(last));
-    lines.clear();
-    if (text.empty()) return;
-
-    sayings_++;
-    const std::string where = name + ":" + std::to_string(firstLine + first) + ": saying " + std::to_string(sayings_);
-    if (text.size() > ShownTextLines)
-        warnings_.push_back(where + " has " + std::to_string(text.size()) + " lines: the saver shows the first 79");
-    if (const size_t cut = LinesPastBlock(text); cut > 0)
-        warnings_.push_back(where + " is longer than the 4096 bytes the saver reads: its last " + std::to_string(cut) +
-                            " shown line(s) are never shown");
-    cookies_ += CookieMarkerLine;
-    for (const std::string& line : text) cookies_ += line + "\r\n";
+    if (!partial_.empty()) TakeLine(partial_);
+    partial_.clear();
+    EndSaying();
 }
 
-size_t LinesPastBlock(const std::vector<std::string>& lines)
+void FortuneImport::AddFortunes(const std::string& name, std::string_view bytes)
 {
-    uint64_t carriageReturn = sizeof CookieMarkerLine - 1;   // where the next line begins, from the marker
-    size_t cut = 0;
-    for (size_t k = 0; k < lines.size() && k < ShownTextLines; k++) {
-        carriageReturn += lines[k].size();
-        if (carriageReturn >= PickBlock) cut++;
-        carriageReturn += 2;
+    BeginFile(name, IsValidUtf8(bytes) ? FortuneEncoding::Utf8 : FortuneEncoding::Latin1);
+    Feed(bytes);
+    EndFile();
+}
+
+void FortuneImport::TakeLine(std::string_view raw)
+{
+    lineNumber_++;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (raw == "%") {
+        EndSaying();
+        sayingStart_ = lineNumber_ + 1;
+        return;
     }
-    return cut;
+    std::string text;
+    if (IsPlainText(raw)) {
+        text = raw;
+    } else {
+        if (encoding_ == FortuneEncoding::Utf8UntilInvalid && !IsValidUtf8(raw)) {
+            encoding_ = FortuneEncoding::Latin1;
+            Warn(name_ + ":" + std::to_string(lineNumber_), "not UTF-8; this line and the rest of the input are read as Latin-1");
+        }
+        text = ConvertLine(DecodeLine(raw, encoding_ != FortuneEncoding::Latin1));
+    }
+    if (IsBlank(text)) {
+        // Blank lines before a saying are dropped; those inside it wait for the text after them.
+        if (inSaying_) heldBlanks_ += text + "\r\n";
+        return;
+    }
+    if (!inSaying_) {
+        inSaying_ = true;
+        sayings_++;
+        firstTextLine_ = lineNumber_;
+        lines_ = 0;
+        carriageReturn_ = sizeof CookieMarkerLine - 1;
+        linesPastBlock_ = 0;
+        output_.Write(CookieMarkerLine);
+    }
+    size_t at = 0;
+    while (at < heldBlanks_.size()) {
+        const size_t end = heldBlanks_.find("\r\n", at);
+        WriteLine(heldBlanks_.substr(at, end - at));
+        at = end + 2;
+    }
+    heldBlanks_.clear();
+    WriteLine(text);
+}
+
+void FortuneImport::WriteLine(const std::string& text)
+{
+    // The saver reads 4096 bytes from the marker, and shows a line only when its CR lies inside.
+    if (++lines_ <= ShownTextLines) {
+        carriageReturn_ += text.size();
+        if (carriageReturn_ >= PickBlock) linesPastBlock_++;
+        carriageReturn_ += 2;
+    }
+    output_.Write(text + "\r\n");
+}
+
+void FortuneImport::Warn(const std::string& where, const std::string& what)
+{
+    warnings_ << "quoravel-cookies: " << where << ": " << what << "\n";
+}
+
+void FortuneImport::EndSaying()
+{
+    if (inSaying_) {
+        const std::string where = name_ + ":" + std::to_string(firstTextLine_);
+        const std::string saying = "saying " + std::to_string(sayings_);
+        if (lines_ > ShownTextLines)
+            Warn(where, saying + " has " + std::to_string(lines_) + " lines: the saver shows the first 79");
+        if (linesPastBlock_ > 0)
+            Warn(where, saying + " is longer than the 4096 bytes the saver reads: its last " +
+                            std::to_string(linesPastBlock_) + " shown line(s) are never shown");
+    }
+    inSaying_ = false;
+    heldBlanks_.clear();
 }
 
 }  // namespace cookies

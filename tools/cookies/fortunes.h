@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "tools/cookies/tool_files.h"
 
 namespace cookies {
 
@@ -15,14 +17,26 @@ struct CharacterUse {
     uint64_t times = 0;
 };
 
+// How the bytes of one fortune file are read.
+enum class FortuneEncoding {
+    Utf8,
+    Latin1,            // with the letters that Windows-1252 puts into 0x80 to 0x9F
+    Utf8UntilInvalid,  // for input that cannot be read twice: Latin-1 from the first line that is not UTF-8
+};
+
+// Writes the cookies of the sayings it is fed as they come, and its warnings about them, a
+// line each: it holds one line, and of a saying only the blank lines that may still end it.
 class FortuneImport {
 public:
-    // Adds the sayings of one fortune file; name is used in warnings.
+    FortuneImport(Output& output, std::ostream& warnings) : output_(output), warnings_(warnings) {}
+
+    void BeginFile(const std::string& name, FortuneEncoding encoding);
+    void Feed(std::string_view bytes);   // pieces of any size
+    void EndFile();
+    // One whole fortune file; UTF-8 when it is valid UTF-8, else Latin-1.
     void AddFortunes(const std::string& name, std::string_view bytes);
 
-    const std::string& CookieFile() const { return cookies_; }
     uint64_t Sayings() const { return sayings_; }
-    const std::vector<std::string>& Warnings() const { return warnings_; }
     const std::map<char32_t, CharacterUse>& Replaced() const { return replaced_; }
     const std::map<char32_t, CharacterUse>& Dropped() const { return dropped_; }
 
@@ -30,16 +44,28 @@ public:
     std::string ConvertLine(const std::u32string& line);
 
 private:
-    void AddSaying(std::vector<std::string>& lines, const std::string& name, size_t firstLine);
+    void TakeLine(std::string_view raw);
+    void WriteLine(const std::string& text);
+    void EndSaying();
+    void Warn(const std::string& where, const std::string& what);
 
-    std::string cookies_;
+    Output& output_;
+    std::ostream& warnings_;
+    std::string name_;
+    FortuneEncoding encoding_ = FortuneEncoding::Utf8;
+    std::string partial_;   // the start of a line whose LF has not come yet
+    uint64_t lineNumber_ = 0, sayingStart_ = 1;
+
+    // The saying being written.
+    bool inSaying_ = false;
+    uint64_t firstTextLine_ = 0;
+    std::string heldBlanks_;   // blank lines in the cookie's form, written when text follows them
+    uint64_t lines_ = 0;
+    uint64_t carriageReturn_ = 0;   // where the next line's CR would stand, counted from the marker
+    uint64_t linesPastBlock_ = 0;
+
     uint64_t sayings_ = 0;
-    std::vector<std::string> warnings_;
     std::map<char32_t, CharacterUse> replaced_, dropped_;
 };
-
-// Where the saver stops showing a cookie made of these text lines: how many of its first
-// 79 lines end past the 4096-byte block that begins at its marker.
-size_t LinesPastBlock(const std::vector<std::string>& lines);
 
 }  // namespace cookies

@@ -48,7 +48,7 @@ bool WriteFully(int fd, const char* data, size_t length)
 
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)), size_(other.size_),
-      name_(std::move(other.name_)), errno_(other.errno_)
+      start_(other.start_), name_(std::move(other.name_)), errno_(other.errno_)
 {
 }
 
@@ -59,6 +59,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept
         fd_ = std::exchange(other.fd_, -1);
         owned_ = std::exchange(other.owned_, false);
         size_ = other.size_;
+        start_ = other.start_;
         name_ = std::move(other.name_);
         errno_ = other.errno_;
     }
@@ -100,6 +101,7 @@ std::optional<InputFile> InputFile::Open(const std::string& path, std::string& e
     file.fd_ = fd;
     file.owned_ = true;
     file.size_ = static_cast<uint64_t>(st.st_size);
+    file.start_ = 0;
     file.name_ = path;
     return file;
 }
@@ -109,6 +111,8 @@ InputFile InputFile::StandardInput()
     InputFile file;
     file.fd_ = STDIN_FILENO;
     file.name_ = "(standard input)";
+    struct stat st;
+    if (fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) file.start_ = lseek(STDIN_FILENO, 0, SEEK_CUR);
     return file;
 }
 
@@ -138,16 +142,13 @@ long InputFile::ReadAt(uint64_t offset, char* buffer, size_t capacity)
     return static_cast<long>(got);
 }
 
-std::optional<std::string> InputFile::ReadAll()
+bool InputFile::Rewind()
 {
-    std::string bytes;
-    char chunk[64 * 1024];
-    for (;;) {
-        const long n = Read(chunk, sizeof chunk);
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        bytes.append(chunk, static_cast<size_t>(n));
+    if (start_ < 0 || lseek(fd_, static_cast<off_t>(start_), SEEK_SET) != start_) {
+        errno_ = start_ < 0 ? ESPIPE : errno;
+        return false;
     }
+    return true;
 }
 
 std::string InputFile::Error() const

@@ -34,14 +34,17 @@ public:
     // (then Error() says what went wrong).
     long Read(char* buffer, size_t capacity);
     long ReadAt(uint64_t offset, char* buffer, size_t capacity);
-    // The rest of the file, or nothing after a read error.
-    std::optional<std::string> ReadAll();
+    // A regular file, standard input redirected from one included, can be read again from
+    // where it stood when it was opened.
+    bool CanReadTwice() const { return start_ >= 0; }
+    bool Rewind();
     std::string Error() const;
 
 private:
     int fd_ = -1;
     bool owned_ = false;
     uint64_t size_ = 0;
+    int64_t start_ = -1;
     std::string name_;
     int errno_ = 0;
 };

@@ -176,22 +176,37 @@ size_t DecodeUtf8(const unsigned char* p, size_t n, char32_t& cp)
     return length;
 }
 
-bool IsValidUtf8(std::string_view bytes)
+void Utf8Scan::Feed(std::string_view bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t left = bytes.size();
-    while (left > 0) {
-        // ASCII runs are the common case and need no decoding.
-        if (*p < 0x80) {
-            p++, left--;
+    // The bounds of the next continuation byte rule out overlong forms, surrogates and code
+    // points beyond U+10FFFF, as DecodeUtf8 does.
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!valid_) return;
+        if (need_ > 0) {
+            valid_ = b >= low_ && b <= high_;
+            need_--;
+            low_ = 0x80, high_ = 0xBF;
             continue;
         }
-        char32_t cp;
-        const size_t length = DecodeUtf8(p, left, cp);
-        if (length == 0) return false;
-        p += length, left -= length;
+        if (b < 0x80) continue;
+        low_ = 0x80, high_ = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) need_ = 1;
+        else if (b == 0xE0) need_ = 2, low_ = 0xA0;
+        else if (b == 0xED) need_ = 2, high_ = 0x9F;
+        else if (b >= 0xE1 && b <= 0xEF) need_ = 2;
+        else if (b == 0xF0) need_ = 3, low_ = 0x90;
+        else if (b >= 0xF1 && b <= 0xF3) need_ = 3;
+        else if (b == 0xF4) need_ = 3, high_ = 0x8F;
+        else valid_ = false;
     }
-    return true;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    Utf8Scan scan;
+    scan.Feed(bytes);
+    return scan.Valid();
 }
 
 std::string DescribeCharacter(char32_t cp)

@@ -23,6 +23,18 @@ void AppendUtf8(std::string& out, char32_t cp);
 // there are no valid sequence (overlong forms and surrogates included).
 size_t DecodeUtf8(const unsigned char* p, size_t n, char32_t& cp);
 bool IsValidUtf8(std::string_view bytes);
+
+// Whether text given in pieces of any size is valid UTF-8 as a whole.
+class Utf8Scan {
+public:
+    void Feed(std::string_view bytes);
+    bool Valid() const { return valid_ && need_ == 0; }
+
+private:
+    bool valid_ = true;
+    int need_ = 0;   // continuation bytes still to come
+    unsigned char low_ = 0x80, high_ = 0xBF;
+};
 // "U+00E9 'é'" for reports; control characters are shown by number only.
 std::string DescribeCharacter(char32_t cp);
 

@@ -147,6 +147,17 @@ TEST_F(Check, UnreadableInputsFailWithTheirReason)
     }
 }
 
+TEST_F(Check, AFileThatCannotBeReadFailsInEveryCommand)
+{
+    // It opens, claims to be an empty regular file, and every read of it fails.
+    const std::string unreadable = "/proc/self/mem";
+    for (const char* command : {"check", "count", "export", "import"}) {
+        const ToolRun run = Run({command, unreadable});
+        EXPECT_EQ(run.status, ExitFailure) << command << ": " << run.out;
+        EXPECT_NE(run.err.find(unreadable + ": Input/output error"), std::string::npos) << command << ": " << run.err;
+    }
+}
+
 TEST_F(Check, AFileWithoutReadPermissionFails)
 {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";

@@ -8,6 +8,16 @@ using namespace cookies;
 
 namespace {
 
+// An import that writes its cookie file and its warnings into strings.
+struct ImportToText {
+    std::string Cookies() const { return cookies.str(); }
+    std::string Warnings() const { return warnings.str(); }
+
+    std::ostringstream cookies, warnings;
+    Output output{cookies};
+    FortuneImport import{output, warnings};
+};
+
 TEST(Windows1252, EveryDefinedByteMapsToUnicodeAndBack)
 {
     std::vector<int> undefined;
@@ -40,14 +50,15 @@ TEST(Windows1252, CharactersAreKeptReplacedOrLeftOut)
         {0x0007, ""}, {0x0085, ""}, {0x1F600, ""}, {0x4E2D, ""}, {0x200B, ""},
     };
     for (auto [cp, written] : cases) {
-        FortuneImport import;
-        EXPECT_EQ(import.ConvertLine(std::u32string(1, cp)), written) << DescribeCharacter(cp);
+        ImportToText text;
+        EXPECT_EQ(text.import.ConvertLine(std::u32string(1, cp)), written) << DescribeCharacter(cp);
     }
 }
 
 TEST(Windows1252, ReportCountsEachCharacterThatWasReplacedOrLeftOut)
 {
-    FortuneImport import;
+    ImportToText text;
+    FortuneImport& import = text.import;
     import.ConvertLine(U"a\u2192b\u2192\U0001F600");
     import.ConvertLine(U"\u2192\u200B\u00E9");
     ASSERT_EQ(import.Replaced().size(), 1u);
@@ -71,31 +82,52 @@ TEST(Utf8, OnlyWellFormedSequencesAreValid)
         {"\xF4\x90\x80\x80", false},   // beyond U+10FFFF
         {"\xE2\x80", false},           // cut short
     };
-    for (auto [bytes, valid] : cases) EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes;
+    for (auto [bytes, valid] : cases) {
+        EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes;
+        Utf8Scan byteByByte;
+        for (const char* p = bytes; *p; p++) byteByByte.Feed(std::string_view(p, 1));
+        EXPECT_EQ(byteByByte.Valid(), valid) << bytes;
+    }
 }
 
-TEST(FortuneImport, SayingsBecomeCookiesWithCrLfAndBlankSayingsGo)
+TEST(FortuneImport, SayingsBecomeCookiesWithCrLfAndBlankSayingsGoInPiecesOfAnySize)
 {
-    FortuneImport import;
-    import.AddFortunes("f", "first\nline two\n%\r\n\r\nsecond\r\n\r\n%\n\n  \n%\n%\n\tthird \n");
-    EXPECT_EQ(import.CookieFile(), CookieFileOf({{"first", "line two"}, {"second"}, {"\tthird "}}));
-    EXPECT_EQ(import.Sayings(), 3u);
-    EXPECT_TRUE(import.Warnings().empty());
+    const std::string fortunes = "first\nline two\n%\r\n\r\nsecond\r\n \n\t\nafter blanks\n\n%\n\n  \n%\n%\n\tthird ";
+    const std::string cookies = CookieFileOf({{"first", "line two"}, {"second", " ", "\t", "after blanks"}, {"\tthird "}});
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{5}, fortunes.size()}) {
+        ImportToText text;
+        text.import.BeginFile("f", FortuneEncoding::Utf8);
+        for (size_t at = 0; at < fortunes.size(); at += piece) text.import.Feed(std::string_view(fortunes).substr(at, piece));
+        text.import.EndFile();
+        EXPECT_EQ(text.Cookies(), cookies) << "pieces of " << piece;
+        EXPECT_EQ(text.import.Sayings(), 3u);
+        EXPECT_EQ(text.Warnings(), "");
+    }
 }
 
 TEST(FortuneImport, EachFileIsUtf8WhenValidElseLatin1WithWindowsLetters)
 {
-    FortuneImport import;
-    import.AddFortunes("utf8", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\n");
-    import.AddFortunes("latin1", "caf\xE9 \x93q\x94\n");
-    EXPECT_EQ(import.CookieFile(), CookieFileOf({{"caf\xE9 \x93q\x94"}, {"caf\xE9 \x93q\x94"}}));
+    ImportToText text;
+    text.import.AddFortunes("utf8", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\n");
+    text.import.AddFortunes("latin1", "caf\xC3\xA9\n%\ncaf\xE9 \x93q\x94\n");
+    EXPECT_EQ(text.Cookies(), CookieFileOf({{"caf\xE9 \x93q\x94"}, {"caf\xC3\xA9"}, {"caf\xE9 \x93q\x94"}}));
+}
+
+TEST(FortuneImport, InputReadOnceTurnsToLatin1AtItsFirstLineThatIsNotUtf8)
+{
+    ImportToText text;
+    text.import.BeginFile("(pipe)", FortuneEncoding::Utf8UntilInvalid);
+    text.import.Feed("caf\xC3\xA9\n%\ncaf\xE9\n\xC3\xA9\n");
+    text.import.EndFile();
+    EXPECT_EQ(text.Cookies(), CookieFileOf({{"caf\xE9"}, {"caf\xE9", "\xC3\xA9"}}));
+    EXPECT_EQ(text.Warnings(), "quoravel-cookies: (pipe):3: not UTF-8; this line and the rest of the input are read as Latin-1\n");
 }
 
 TEST(FortuneImport, BackspaceKeepsTheCharacterStruckLast)
 {
-    FortuneImport import;
-    import.AddFortunes("f", "a *__\b\bUN*lucky week\n%\nfl'\bechettes\n%\n\bx\n");
-    EXPECT_EQ(import.CookieFile(), CookieFileOf({{"a *UN*lucky week"}, {"flechettes"}, {"x"}}));
+    ImportToText text;
+    text.import.AddFortunes("f", "a *__\b\bUN*lucky week\n%\nfl'\bechettes\n%\n\bx\n");
+    EXPECT_EQ(text.Cookies(), CookieFileOf({{"a *UN*lucky week"}, {"flechettes"}, {"x"}}));
 }
 
 TEST(FortuneImport, SayingsTheSaverCannotShowWholeAreKeptWithAWarning)
@@ -103,15 +135,14 @@ TEST(FortuneImport, SayingsTheSaverCannotShowWholeAreKeptWithAWarning)
     std::string longSaying, wideSaying;
     for (int i = 0; i < 85; i++) longSaying += "line\n";
     for (int i = 0; i < 50; i++) wideSaying += std::string(98, 'w') + "\n";   // 100 bytes with CR LF
-    FortuneImport import;
-    import.AddFortunes("f.txt", "short\n%\n" + longSaying + "%\n" + wideSaying);
-    EXPECT_EQ(import.Sayings(), 3u);
-    ASSERT_EQ(import.Warnings().size(), 2u);
-    EXPECT_EQ(import.Warnings()[0], "f.txt:3: saying 2 has 85 lines: the saver shows the first 79");
+    ImportToText text;
+    text.import.AddFortunes("f.txt", "short\n%\n" + longSaying + "%\n" + wideSaying);
+    EXPECT_EQ(text.import.Sayings(), 3u);
     // 3 bytes of marker line, then 100 per line: lines 41 to 50 end at or past byte 4096.
-    EXPECT_NE(import.Warnings()[1].find("f.txt:89: saying 3 is longer than the 4096 bytes"), std::string::npos);
-    EXPECT_NE(import.Warnings()[1].find("last 10 "), std::string::npos);
-    EXPECT_NE(import.CookieFile().find(CookieFileOf({std::vector<std::string>(85, "line")})), std::string::npos);
+    EXPECT_EQ(text.Warnings(), "quoravel-cookies: f.txt:3: saying 2 has 85 lines: the saver shows the first 79\n"
+                               "quoravel-cookies: f.txt:89: saying 3 is longer than the 4096 bytes the saver reads: "
+                               "its last 10 shown line(s) are never shown\n");
+    EXPECT_NE(text.Cookies().find(CookieFileOf({std::vector<std::string>(85, "line")})), std::string::npos);
 }
 
 class ImportAndExport : public CookieToolTest {};
