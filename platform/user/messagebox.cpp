@@ -1,6 +1,6 @@
 // MessageBox: a modal dialog made at run time. The icon sits at the left, the text to its
-// right, wrapped to about five eighths of the screen, and the buttons centred below; the
-// box is centred on the screen, owned or not.
+// right, as wide as its widest line and wrapped at about five eighths of the screen, and
+// the buttons centred below; the box is centred on the screen, owned or not.
 #include <windows.h>
 
 #include <algorithm>
@@ -73,6 +73,25 @@ int TextWidth(HDC dc, const char* text)
     return LOWORD(GetTextExtent(dc, plain.c_str(), static_cast<int>(plain.size())));
 }
 
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT;
+
+// The width the text takes when wrapped at limit: that of its widest line, which DrawText
+// does not report for text of several lines. A line too long for the limit wraps and fills it.
+int WrappedTextWidth(HDC dc, const std::string& text, int limit)
+{
+    int widest = 0;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        RECT line{0, 0, 0, 0};
+        DrawText(dc, text.c_str() + start, static_cast<int>(end - start), &line,
+                 DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        widest = std::max<int>(widest, line.right);
+        start = end + 1;
+    }
+    return std::min(widest, limit);
+}
+
 void Place(HWND hDlg, int id, int x, int y, int w, int h)
 {
     if (HWND item = GetDlgItem(hDlg, id)) MoveWindow(item, x, y, w, h, FALSE);
@@ -98,10 +117,9 @@ void LayOutMessageBox(HWND hDlg, const MessageBoxSetup& setup, bool hasIcon)
     HGDIOBJ oldFont = state && state->font ? SelectObject(dc.dc(), state->font) : 0;
     const int textLeft = hasIcon ? marginX + icon + marginX : marginX;
     const int maxTextWidth = std::max(unitX * 8, screenW * 5 / 8 - frameW - textLeft - marginX);
-    RECT textRect{0, 0, static_cast<int16_t>(maxTextWidth), 0};
-    DrawText(dc.dc(), setup.text.c_str(), -1, &textRect,
-             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT);
-    const int textW = std::min<int>(textRect.right - textRect.left, maxTextWidth);
+    const int textW = WrappedTextWidth(dc.dc(), setup.text, maxTextWidth);
+    RECT textRect{0, 0, static_cast<int16_t>(textW), 0};
+    DrawText(dc.dc(), setup.text.c_str(), -1, &textRect, DT_CALCRECT | kTextFormat);
     const int textH = textRect.bottom - textRect.top;
 
     int buttonW = unitX * 8;

@@ -160,6 +160,49 @@ TEST_F(MessageBoxTest, LongTextWrapsWithinFiveEighthsOfTheScreen)
     EXPECT_GE(l.textLines, 2);
 }
 
+// The text control is as wide as the widest line, up to the wrapping width: a short
+// message gives a narrow box, whatever the screen's width, and a long one wraps.
+TEST_F(MessageBoxTest, TheBoxIsSizedToItsTextWithinTheScreen)
+{
+    std::string paragraph;
+    for (int i = 0; i < 40; ++i) paragraph += "word ";
+    struct Case {
+        std::string text;
+        std::string widest;   // the line the text control must be as wide as; empty: it wraps
+    };
+    const Case cases[] = {
+        {"Short.", "Short."},
+        {"First line.\n\nThe second and longer line.", "The second and longer line."},
+        {"Line\r\nA tab\there", "A tab\there"},
+        {paragraph, ""},
+    };
+    for (const Case& c : cases) {
+        Layout l;
+        int widest = 0;
+        Then([&] {
+            l = Measure(BoxWindow(), {IDOK});
+            HDC dc = GetDC(BoxWindow());
+            HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(BoxWindow(), WM_GETFONT, 0, 0)));
+            RECT line{0, 0, 0, 0};
+            DrawText(dc, c.widest.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX);
+            widest = line.right;
+            SelectObject(dc, old);
+            ReleaseDC(BoxWindow(), dc);
+            headless::PressKey(VK_RETURN);
+        });
+        Show(MB_OK | MB_ICONEXCLAMATION, c.text.c_str(), "Box");
+        const int boxWidth = l.box.right - l.box.left;
+        EXPECT_LE(boxWidth, 640 * 5 / 8) << c.text;
+        if (c.widest.empty()) {
+            EXPECT_GE(l.textLines, 2) << "the paragraph wraps";
+            EXPECT_GE(boxWidth, 640 * 5 / 8 - 16) << "a wrapped text uses the wrapping width";
+        } else {
+            EXPECT_EQ(l.text.right - l.text.left, widest) << c.text;
+            EXPECT_LT(boxWidth, 640 * 5 / 8 - 40) << c.text;
+        }
+    }
+}
+
 TEST_F(MessageBoxTest, AnOwnedBoxDisablesItsOwnerUntilItIsAnswered)
 {
     WNDCLASS wc{};
