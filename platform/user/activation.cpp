@@ -152,10 +152,11 @@ void ApplicationFocusGained(HWND window)
 {
     Window* w = FindWindowObject(window);
     // The presentation may give the keyboard to a window that was shown without activation
-    // (a popup menu); that does not make it active.
+    // (a popup menu), also after telling of the loss of the window that had it: that never
+    // makes it active, and the window that was active is again.
     if (w && w->shownInactive && ApplicationActive && FindWindowObject(Active)) return;
     HWND target = 0;
-    if (w && !IsChildWindow(*w) && (w->style & WS_VISIBLE)) target = ActivationTarget(window);
+    if (w && !w->shownInactive && !IsChildWindow(*w) && (w->style & WS_VISIBLE)) target = ActivationTarget(window);
     if (!target) target = ActivationTarget(LastActive);
     if (target) Activate(target, WA_ACTIVE);
 }

@@ -222,6 +222,43 @@ TEST_F(DialogTest, TheSystemMenuOpensUnderItsBoxAndAClickChoosesAnEnabledItemOnl
     EXPECT_FALSE(IsWindow(popup));
 }
 
+// A display may move the keyboard to the menu's popup when it opens: the dialog's focus
+// goes, then the popup's comes, apart. The popup was shown without activation and does
+// not take it; the dialog stays the active window with its caption dark blue.
+TEST_F(DialogTest, TheCaptionStaysActiveWhileTheSystemMenuIsOpen)
+{
+    HWND popup = 0, active = 0;
+    uint32_t caption = 0;
+    Then([&] {
+        const RECT r = WindowRectOf(CurrentDialog);
+        headless::Click(r.left + 8, r.top + 10);
+    });
+    Then([&] {
+        popup = FindWindow("#32768", nullptr);
+        platform::RawEvent lost;
+        lost.kind = platform::RawEventKind::FocusLost;
+        lost.window = CurrentDialog;
+        headless::Inject(lost);
+    });
+    Then([&] {
+        platform::RawEvent gained;
+        gained.kind = platform::RawEventKind::FocusGained;
+        gained.window = popup;
+        headless::Inject(gained);
+    });
+    Then([&] {
+        active = GetActiveWindow();
+        const RECT r = WindowRectOf(CurrentDialog);
+        caption = headless::ScreenPixel(r.right - 8, r.top + 12);
+        headless::PressKey(VK_ESCAPE);
+    });
+    ThenEnd();
+    Run(FormDialog);
+    ASSERT_NE(popup, 0);
+    EXPECT_EQ(active, CurrentDialog);
+    EXPECT_EQ(caption, kDarkBlue);
+}
+
 TEST_F(DialogTest, AClickOutsideTheSystemMenuClosesItWithoutACommand)
 {
     bool closed = false;
