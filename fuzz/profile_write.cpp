@@ -40,14 +40,6 @@ std::string Trim(const std::string& s)
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// What reading gives for a written value.
-std::string AsRead(const std::string& value)
-{
-    std::string v = Trim(value);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
-}
-
 bool BreaksLines(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 bool ValidSection(const std::string& s) { return !BreaksLines(s) && s.find(']') == std::string::npos; }
 bool ValidKey(const std::string& k)
@@ -159,8 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     s = &model.back();
                 }
                 auto kv = std::find_if(s->keys.begin(), s->keys.end(), [&](const auto& e) { return Same(e.first, keyName); });
-                if (kv != s->keys.end()) kv->second = AsRead(value);
-                else s->keys.emplace_back(keyName, AsRead(value));
+                // Every value that is accepted reads back exactly as written.
+                if (kv != s->keys.end()) kv->second = value;
+                else s->keys.emplace_back(keyName, value);
             }
         }
 

@@ -15,6 +15,14 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+void AddOnce(std::vector<std::string>& names, std::string_view name)
+{
+    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return AnsiEqualNoCase(n, name); });
+    if (!seen) names.emplace_back(name);
+}
+
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view s)
@@ -25,34 +33,23 @@ std::string_view TrimBlanks(std::string_view s)
 }
 
 IniDocument::IniDocument(std::string_view bytes)
+    : bytes_(bytes), start_(bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark ? ByteOrderMark.size() : 0)
 {
-    if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
-        byteOrderMark_ = ByteOrderMark;
-        bytes.remove_prefix(ByteOrderMark.size());
-    }
-    while (!bytes.empty()) {
-        const size_t stop = bytes.find_first_of("\r\n");
-        if (stop == std::string_view::npos) {
-            lines_.push_back({std::string(bytes), ""});
-            break;
-        }
-        const size_t endLength = bytes.substr(stop, 2) == LineEnd ? 2 : 1;
-        lines_.push_back({std::string(bytes.substr(0, stop)), std::string(bytes.substr(stop, endLength))});
-        bytes.remove_prefix(stop + endLength);
-    }
 }
 
-std::string IniDocument::Bytes() const
+std::optional<IniDocument::Line> IniDocument::NextLine(size_t from) const
 {
-    std::string bytes = byteOrderMark_;
-    for (const Line& line : lines_) bytes += line.text + line.end;
-    return bytes;
+    if (from >= bytes_.size()) return std::nullopt;
+    const size_t stop = bytes_.find_first_of("\r\n", from);
+    if (stop == std::string_view::npos) return Line{from, bytes_.size(), bytes_.size()};
+    return Line{from, stop, stop + (bytes_.substr(stop, 2) == LineEnd ? 2 : 1)};
 }
 
-IniDocument::Meaning IniDocument::Parse(const std::string& text)
+IniDocument::Meaning IniDocument::Parse(const Line& line) const
 {
     // A zero byte ends what a line says; the rest of the line is kept but means nothing.
-    const std::string_view said = TrimBlanks(std::string_view(text.c_str()));
+    const std::string_view text = TextOf(line);
+    const std::string_view said = TrimBlanks(text.substr(0, text.find('\0')));
     if (said.empty()) return {};
     if (said.front() == ';') return {Kind::Comment, {}, {}};
     if (said.front() == '[') {
@@ -65,37 +62,38 @@ IniDocument::Meaning IniDocument::Parse(const std::string& text)
     return {Kind::Key, TrimBlanks(said.substr(0, equals)), TrimBlanks(said.substr(equals + 1))};
 }
 
-std::optional<size_t> IniDocument::FindSection(std::string_view section) const
+std::optional<IniDocument::Line> IniDocument::FindSection(std::string_view section, size_t from) const
 {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const Meaning m = Parse(lines_[i].text);
-        if (m.kind == Kind::Section && AnsiEqualNoCase(m.name, section)) return i;
+    for (auto line = NextLine(from); line; line = NextLine(line->end)) {
+        const Meaning m = Parse(*line);
+        if (m.kind == Kind::Section && AnsiEqualNoCase(m.name, section)) return line;
     }
     return std::nullopt;
 }
 
-size_t IniDocument::SectionEnd(size_t header) const
+std::string_view IniDocument::AsRead(std::string_view stored)
 {
-    size_t i = header + 1;
-    while (i < lines_.size() && Parse(lines_[i].text).kind != Kind::Section) ++i;
-    return i;
+    std::string_view value = TrimBlanks(stored);
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()) value = value.substr(1, value.size() - 2);
+    return value;
 }
 
-void IniDocument::EndLine(size_t index)
+std::string IniDocument::StoredForm(std::string_view value)
 {
-    if (lines_[index].end.empty()) lines_[index].end = LineEnd;
+    // Quotes, not an escape: any program that reads the file the platform's way takes
+    // them off and sees the same value.
+    if (AsRead(value) == value) return std::string(value);
+    return "\"" + std::string(value) + "\"";
 }
 
 std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const
 {
-    const auto header = FindSection(section);
+    const auto header = FindSection(section, start_);
     if (!header) return std::nullopt;
-    for (size_t i = *header + 1, end = SectionEnd(*header); i < end; ++i) {
-        const Meaning m = Parse(lines_[i].text);
-        if (m.kind != Kind::Key || !AnsiEqualNoCase(m.name, key)) continue;
-        std::string_view value = m.value;
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        return std::string(value);
+    for (auto line = NextLine(header->end); line; line = NextLine(line->end)) {
+        const Meaning m = Parse(*line);
+        if (m.kind == Kind::Section) break;
+        if (m.kind == Kind::Key && AnsiEqualNoCase(m.name, key)) return std::string(AsRead(m.value));
     }
     return std::nullopt;
 }
@@ -103,11 +101,9 @@ std::optional<std::string> IniDocument::Value(std::string_view section, std::str
 std::vector<std::string> IniDocument::Sections() const
 {
     std::vector<std::string> names;
-    for (const Line& line : lines_) {
-        const Meaning m = Parse(line.text);
-        if (m.kind != Kind::Section) continue;
-        const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return AnsiEqualNoCase(n, m.name); });
-        if (!seen) names.emplace_back(m.name);
+    for (auto line = NextLine(start_); line; line = NextLine(line->end)) {
+        const Meaning m = Parse(*line);
+        if (m.kind == Kind::Section) AddOnce(names, m.name);
     }
     return names;
 }
@@ -115,76 +111,75 @@ std::vector<std::string> IniDocument::Sections() const
 std::vector<std::string> IniDocument::Keys(std::string_view section) const
 {
     std::vector<std::string> names;
-    const auto header = FindSection(section);
+    const auto header = FindSection(section, start_);
     if (!header) return names;
-    for (size_t i = *header + 1, end = SectionEnd(*header); i < end; ++i) {
-        const Meaning m = Parse(lines_[i].text);
-        if (m.kind != Kind::Key) continue;
-        const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return AnsiEqualNoCase(n, m.name); });
-        if (!seen) names.emplace_back(m.name);
+    for (auto line = NextLine(header->end); line; line = NextLine(line->end)) {
+        const Meaning m = Parse(*line);
+        if (m.kind == Kind::Section) break;
+        if (m.kind == Kind::Key) AddOnce(names, m.name);
     }
     return names;
 }
 
-bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value)
+IniDocument::Edit IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value) const
 {
-    const auto header = FindSection(section);
+    const std::string stored = StoredForm(value);
+    const auto header = FindSection(section, start_);
     if (!header) {
         // A new section goes at the end, after a blank line unless one is there already.
-        if (!lines_.empty()) {
-            EndLine(lines_.size() - 1);
-            if (!TrimBlanks(lines_.back().text).empty()) lines_.push_back({"", std::string(LineEnd)});
+        std::string text;
+        std::optional<Line> last;
+        for (auto line = NextLine(start_); line; line = NextLine(line->end)) last = line;
+        if (last) {
+            if (!last->ended()) text += LineEnd;
+            if (!TrimBlanks(TextOf(*last)).empty()) text += LineEnd;
         }
-        lines_.push_back({"[" + std::string(section) + "]", std::string(LineEnd)});
-        lines_.push_back({std::string(key) + "=" + std::string(value), std::string(LineEnd)});
-        return true;
+        text += "[" + std::string(section) + "]" + std::string(LineEnd) + std::string(key) + "=" + stored + std::string(LineEnd);
+        return {{bytes_.size(), bytes_.size(), std::move(text)}};
     }
-    const size_t end = SectionEnd(*header);
-    size_t insertAt = *header + 1;
-    for (size_t i = *header + 1; i < end; ++i) {
-        const Meaning m = Parse(lines_[i].text);
+    Line after = *header;   // a new key goes after the section's last key line
+    for (auto line = NextLine(header->end); line; line = NextLine(line->end)) {
+        const Meaning m = Parse(*line);
+        if (m.kind == Kind::Section) break;
         if (m.kind != Kind::Key) continue;
         if (AnsiEqualNoCase(m.name, key)) {
             // The key keeps the spelling it has in the file; only its value changes.
-            std::string text = std::string(m.name) + "=" + std::string(value);
-            if (text == lines_[i].text && !lines_[i].end.empty()) return false;
-            lines_[i].text = std::move(text);
-            EndLine(i);
-            return true;
+            std::string text = std::string(m.name) + "=" + stored;
+            if (text == TextOf(*line) && line->ended()) return {};
+            if (!line->ended()) text += LineEnd;
+            return {{line->begin, line->textEnd, std::move(text)}};
         }
-        insertAt = i + 1;
+        after = *line;
     }
-    EndLine(insertAt - 1);
-    lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(insertAt),
-                  Line{std::string(key) + "=" + std::string(value), std::string(LineEnd)});
-    return true;
+    std::string text = after.ended() ? "" : std::string(LineEnd);
+    text += std::string(key) + "=" + stored + std::string(LineEnd);
+    return {{after.end, after.end, std::move(text)}};
 }
 
-bool IniDocument::RemoveKey(std::string_view section, std::string_view key)
+IniDocument::Edit IniDocument::RemoveKey(std::string_view section, std::string_view key) const
 {
-    const auto header = FindSection(section);
-    if (!header) return false;
-    bool removed = false;
-    for (size_t i = *header + 1; i < SectionEnd(*header);) {
-        const Meaning m = Parse(lines_[i].text);
-        if (m.kind == Kind::Key && AnsiEqualNoCase(m.name, key)) {
-            lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(i));
-            removed = true;
-        } else {
-            ++i;
-        }
+    Edit edit;
+    const auto header = FindSection(section, start_);
+    if (!header) return edit;
+    for (auto line = NextLine(header->end); line; line = NextLine(line->end)) {
+        const Meaning m = Parse(*line);
+        if (m.kind == Kind::Section) break;
+        if (m.kind == Kind::Key && AnsiEqualNoCase(m.name, key)) edit.push_back({line->begin, line->end, ""});
     }
-    return removed;
+    return edit;
 }
 
-bool IniDocument::RemoveSection(std::string_view section)
+IniDocument::Edit IniDocument::RemoveSection(std::string_view section) const
 {
-    bool removed = false;
-    while (const auto header = FindSection(section)) {
-        lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(*header), lines_.begin() + static_cast<ptrdiff_t>(SectionEnd(*header)));
-        removed = true;
+    Edit edit;
+    for (auto header = FindSection(section, start_); header;) {
+        size_t end = header->end;
+        auto line = NextLine(end);
+        for (; line && Parse(*line).kind != Kind::Section; line = NextLine(line->end)) end = line->end;
+        edit.push_back({header->begin, end, ""});
+        header = line ? FindSection(section, line->begin) : std::nullopt;
     }
-    return removed;
+    return edit;
 }
 
 bool IniDocument::CanNameSection(std::string_view section)
@@ -204,4 +199,3 @@ bool IniDocument::CanHoldValue(std::string_view value)
 }
 
 }  // namespace platform
-

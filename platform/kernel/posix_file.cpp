@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <utility>
+
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,19 +32,56 @@ int OpenRegularFile(const std::string& path, int flags)
     return fd;
 }
 
-std::optional<std::string> ReadAll(int fd)
+std::optional<FileBytes> FileBytes::Read(int fd)
 {
-    std::string bytes;
-    char chunk[65536];
+    FileBytes bytes;
+    struct stat st;
+    // One byte more than the size, so that a file that did not grow is known at once.
+    const size_t expected = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1;
+    if (!bytes.Grow(expected)) return std::nullopt;
     for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (bytes.size_ == bytes.capacity_ && !bytes.Grow(bytes.capacity_ * 2)) return std::nullopt;
+        const ssize_t n = read(fd, bytes.data_ + bytes.size_, bytes.capacity_ - bytes.size_);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
         if (n == 0) return bytes;
-        bytes.append(chunk, static_cast<size_t>(n));
+        bytes.size_ += static_cast<size_t>(n);
     }
+}
+
+bool FileBytes::Grow(size_t capacity)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    capacity = (capacity + page - 1) / page * page;
+    void* pages = data_ ? mremap(data_, capacity_, capacity, MREMAP_MAYMOVE)
+                        : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return false;
+    data_ = static_cast<char*>(pages);
+    capacity_ = capacity;
+    return true;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), capacity_(std::exchange(other.capacity_, 0))
+{
+}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
+{
+    if (this != &other) {
+        if (data_) munmap(data_, capacity_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes()
+{
+    if (data_) munmap(data_, capacity_);
 }
 
 bool WriteAll(int fd, std::string_view bytes)

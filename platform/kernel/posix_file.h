@@ -13,8 +13,25 @@ namespace platform {
 // descriptor, blocking mode restored, or -1 with errno set.
 int OpenRegularFile(const std::string& path, int flags);
 
-// The whole rest of the file; nullopt on a read error.
-std::optional<std::string> ReadAll(int fd);
+// The whole rest of an open file, held in pages of its own that go back to the system the
+// moment it is dropped: a large file read leaves nothing behind in the heap.
+class FileBytes {
+public:
+    static std::optional<FileBytes> Read(int fd);   // nullopt on a read error
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    ~FileBytes();
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    FileBytes() = default;
+    bool Grow(size_t capacity);
+
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 bool WriteAll(int fd, std::string_view bytes);
 
 // Follows symbolic links in the last component (at most 40), so that a write replaces the

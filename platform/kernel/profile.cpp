@@ -19,6 +19,7 @@
 
 namespace {
 
+using platform::FileBytes;
 using platform::IniDocument;
 using platform::TrimBlanks;
 
@@ -30,16 +31,26 @@ std::optional<std::string> ProfilePath(LPCSTR fileName)
     return std::string(fileName);
 }
 
-// A file that is missing, unreadable or no regular file reads as an empty one.
-IniDocument ReadProfile(LPCSTR fileName)
+// The file's bytes; a file that is missing, unreadable or no regular file reads as empty.
+std::optional<FileBytes> ReadProfile(LPCSTR fileName)
 {
     const auto path = ProfilePath(fileName);
-    if (!path) return IniDocument();
+    if (!path) return std::nullopt;
     const int fd = platform::OpenRegularFile(*path, O_RDONLY);
-    if (fd < 0) return IniDocument();
-    const auto bytes = platform::ReadAll(fd);
+    if (fd < 0) return std::nullopt;
+    auto bytes = FileBytes::Read(fd);
     close(fd);
-    return IniDocument(bytes ? *bytes : std::string());
+    return bytes;
+}
+
+std::string_view ViewOf(const std::optional<FileBytes>& bytes) { return bytes ? bytes->view() : std::string_view(); }
+
+// The platform drops a default's trailing blanks, as it drops a stored value's.
+std::string_view DefaultText(LPCSTR text)
+{
+    std::string_view s = text ? text : "";
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
 }
 
 int CopyText(std::string_view text, LPSTR buffer, int size)
@@ -99,33 +110,67 @@ private:
     int fd_;
 };
 
-class TemporaryFile {
+// The lock beside a profile, held for one write, which is also where the new text is put
+// together: the write renames the lock file over the profile, so that at no moment is there
+// a file beside the profile other than its lock, and a writer killed at any moment leaves
+// the old profile or the new one, whole. Since a write takes the lock's name away, a writer
+// that waited may hold what is the profile by now; it takes the name anew until the file
+// it holds is the one the name gives.
+class ProfileLock {
 public:
-    explicit TemporaryFile(const std::string& besides)
-        : path_(besides + ".XXXXXX"), fd_(mkstemp(path_.data())), created_(fd_.get() >= 0)
+    explicit ProfileLock(std::string path) : path_(std::move(path))
     {
+        for (;;) {
+            FileGuard file(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
+            if (file.get() < 0) return;
+            while (flock(file.get(), LOCK_EX) != 0)
+                if (errno != EINTR) return;
+            struct stat held, named;
+            if (fstat(file.get(), &held) != 0) return;
+            if (lstat(path_.c_str(), &named) != 0) {
+                if (errno == ENOENT) continue;
+                return;
+            }
+            if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) continue;
+            // What is written into it becomes the profile: only a file of its own will do.
+            if (!S_ISREG(held.st_mode) || held.st_nlink != 1) return;
+            fd_ = file.release();
+            return;
+        }
     }
-    ~TemporaryFile()
+    ~ProfileLock()
     {
-        if (created_ && !kept_) unlink(path_.c_str());
+        if (fd_ >= 0) close(fd_);
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    bool ok() const { return created_; }
-    int fd() const { return fd_.get(); }
-    bool CloseAndRenameTo(const std::string& target)
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+    // Writes the new text and makes it the profile at target, with the given mode.
+    bool Replace(const std::string& target, std::string_view bytes, const IniDocument::Edit& edit, mode_t mode)
     {
-        if (close(fd_.release()) != 0) return false;
-        if (rename(path_.c_str(), target.c_str()) != 0) return false;
-        kept_ = true;
-        return true;
+        if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) return false;
+        const bool replaced = WriteEdited(bytes, edit) && fchmod(fd_, mode) == 0 && fsync(fd_) == 0 &&
+                              rename(path_.c_str(), target.c_str()) == 0;
+        // A failed write's text is of no use to anyone: the lock goes back to empty.
+        if (!replaced && ftruncate(fd_, 0) != 0) return false;
+        return replaced;
     }
 
 private:
+    bool WriteEdited(std::string_view bytes, const IniDocument::Edit& edit) const
+    {
+        size_t at = 0;
+        for (const IniDocument::Splice& splice : edit) {
+            if (!platform::WriteAll(fd_, bytes.substr(at, splice.begin - at)) || !platform::WriteAll(fd_, splice.text))
+                return false;
+            at = splice.end;
+        }
+        return platform::WriteAll(fd_, bytes.substr(at));
+    }
+
     std::string path_;
-    FileGuard fd_;
-    bool created_;
-    bool kept_ = false;
+    int fd_ = -1;
 };
 
 void SyncDirectory(const std::string& directory)
@@ -134,39 +179,31 @@ void SyncDirectory(const std::string& directory)
     if (dir.get() >= 0) fsync(dir.get());
 }
 
-// Applies edit to the file under an advisory lock on a sidecar file, re-reading the file
-// under the lock so that a second writer's change is never lost, and replaces the file
-// through a flushed temporary file in its directory, so that it is never seen half
-// written. A symbolic link is written through: its target is replaced, the link stays.
-BOOL UpdateProfile(const std::string& path, const std::function<bool(IniDocument&)>& edit)
+// Applies edit to the file under the lock, re-reading the file under it so that a second
+// writer's change is never lost. A symbolic link is written through: its target is
+// replaced, the link stays.
+BOOL UpdateProfile(const std::string& path, const std::function<IniDocument::Edit(const IniDocument&)>& edit)
 {
     const std::string target = platform::FollowSymlinks(path);
-    FileGuard lock(open((target + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
-    if (lock.get() < 0) return FALSE;
-    while (flock(lock.get(), LOCK_EX) != 0)
-        if (errno != EINTR) return FALSE;
+    ProfileLock lock(target + ".lock");
+    if (!lock.held()) return FALSE;
 
-    std::string bytes;
+    std::optional<FileBytes> bytes;
     mode_t mode = 0600;
     FileGuard current(platform::OpenRegularFile(target, O_RDONLY));
     if (current.get() >= 0) {
         struct stat st;
-        const auto read = platform::ReadAll(current.get());
-        if (!read || fstat(current.get(), &st) != 0) return FALSE;   // never replace what could not be read
-        bytes = *read;
+        bytes = FileBytes::Read(current.get());
+        if (!bytes || fstat(current.get(), &st) != 0) return FALSE;   // never replace what could not be read
         mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         return FALSE;
     }
 
-    IniDocument document(bytes);
-    if (!edit(document)) return TRUE;
-
-    TemporaryFile temporary(target);
-    if (!temporary.ok()) return FALSE;
-    if (!platform::WriteAll(temporary.fd(), document.Bytes()) || fchmod(temporary.fd(), mode) != 0 ||
-        fsync(temporary.fd()) != 0 || !temporary.CloseAndRenameTo(target))
-        return FALSE;
+    const IniDocument document(ViewOf(bytes));
+    const IniDocument::Edit changes = edit(document);
+    if (changes.empty()) return TRUE;
+    if (!lock.Replace(target, ViewOf(bytes), changes, mode)) return FALSE;
     SyncDirectory(platform::DirectoryOf(target));
     return TRUE;
 }
@@ -177,17 +214,19 @@ int GetPrivateProfileString(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpDefault, LP
                             LPCSTR lpFileName)
 {
     if (!lpReturned || nSize <= 0) return 0;
-    const IniDocument document = ReadProfile(lpFileName);
+    const auto bytes = ReadProfile(lpFileName);
+    const IniDocument document(ViewOf(bytes));
     if (!lpSection) return CopyNameList(document.Sections(), lpReturned, nSize);
     if (!lpKey) return CopyNameList(document.Keys(TrimBlanks(lpSection)), lpReturned, nSize);
     const auto value = document.Value(TrimBlanks(lpSection), TrimBlanks(lpKey));
-    return CopyText(value ? std::string_view(*value) : std::string_view(lpDefault ? lpDefault : ""), lpReturned, nSize);
+    return CopyText(value ? std::string_view(*value) : DefaultText(lpDefault), lpReturned, nSize);
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpSection, LPCSTR lpKey, int nDefault, LPCSTR lpFileName)
 {
     if (!lpSection || !lpKey) return static_cast<UINT>(nDefault);
-    const auto value = ReadProfile(lpFileName).Value(TrimBlanks(lpSection), TrimBlanks(lpKey));
+    const auto bytes = ReadProfile(lpFileName);
+    const auto value = IniDocument(ViewOf(bytes)).Value(TrimBlanks(lpSection), TrimBlanks(lpKey));
     return value ? ParseProfileInt(*value) : static_cast<UINT>(nDefault);
 }
 
@@ -198,13 +237,13 @@ BOOL WritePrivateProfileString(LPCSTR lpSection, LPCSTR lpKey, LPCSTR lpString, 
     if (!path) return FALSE;
     const std::string_view section = TrimBlanks(lpSection);
     if (!IniDocument::CanNameSection(section)) return FALSE;
-    if (!lpKey) return UpdateProfile(*path, [&](IniDocument& d) { return d.RemoveSection(section); });
+    if (!lpKey) return UpdateProfile(*path, [&](const IniDocument& d) { return d.RemoveSection(section); });
 
-    // A name or value that would read back as something else, or break the file into
-    // other lines, is refused rather than written.
+    // A name that would read back as something else, or a value that would break the file
+    // into other lines, is refused rather than written.
     const std::string_view key = TrimBlanks(lpKey);
     if (!IniDocument::CanNameKey(key)) return FALSE;
-    if (!lpString) return UpdateProfile(*path, [&](IniDocument& d) { return d.RemoveKey(section, key); });
+    if (!lpString) return UpdateProfile(*path, [&](const IniDocument& d) { return d.RemoveKey(section, key); });
     if (!IniDocument::CanHoldValue(lpString)) return FALSE;
-    return UpdateProfile(*path, [&](IniDocument& d) { return d.SetValue(section, key, lpString); });
+    return UpdateProfile(*path, [&](const IniDocument& d) { return d.SetValue(section, key, lpString); });
 }

@@ -73,14 +73,14 @@ void CopyIfMissing(const std::string& source, const std::string& destination)
 {
     const int in = OpenRegularFile(source, O_RDONLY);
     if (in < 0) return;
-    const std::optional<std::string> bytes = ReadAll(in);
+    const std::optional<FileBytes> bytes = FileBytes::Read(in);
     close(in);
     if (!bytes) return;
 
     std::string temporary = destination + ".XXXXXX";
     const int out = mkstemp(temporary.data());
     if (out < 0) return;
-    const bool written = WriteAll(out, *bytes) && fsync(out) == 0;
+    const bool written = WriteAll(out, bytes->view()) && fsync(out) == 0;
     close(out);
     // link() refuses to replace: a file the user made meanwhile stays.
     if (written && link(temporary.c_str(), destination.c_str()) != 0 && errno != EEXIST) {

@@ -40,12 +40,16 @@ TEST_F(ProfileRead, BlanksAroundNamesAndValuesAndOnePairOfQuotesAreDropped)
         "inner=\"\"x\"\"\r\n"
         "half=\"open\r\n"
         "lone=\"\r\n"
-        "empty=\r\n");
+        "empty=\r\n"
+        "single= ' x ' \r\n"
+        "mixed=\"x'\r\n"
+        "pair=\"\"\r\n");
     const struct {
         const char* key;
         const char* value;
-    } cases[] = {{"plain", "two words"}, {"quoted", "  kept blanks  "}, {"inner", "\"x\""},
-                 {"half", "\"open"},     {"lone", "\""},                {"empty", ""}};
+    } cases[] = {{"plain", "two words"}, {"quoted", "  kept blanks  "}, {"inner", "\"x\""}, {"half", "\"open"},
+                 {"lone", "\""},         {"empty", ""},                {"single", " x "},    {"mixed", "\"x'"},
+                 {"pair", ""}};
     for (auto [key, value] : cases) EXPECT_EQ(Get("A", key, "default"), value) << key;
     EXPECT_EQ(Get(" a\t", "  plain "), "two words");
 }
@@ -54,6 +58,8 @@ TEST_F(ProfileRead, AMissingFileSectionOrKeyGivesTheDefault)
 {
     EXPECT_EQ(Get("A", "k", "fallback"), "fallback");
     EXPECT_EQ(lastCount, 8);
+    EXPECT_EQ(Get("A", "k", " fallback \t "), " fallback");   // only trailing blanks go
+    EXPECT_EQ(lastCount, 9);
     Use("[A]\r\nk=v\r\n");
     EXPECT_EQ(Get("B", "k", "other"), "other");
     EXPECT_EQ(Get("A", "missing", nullptr), "");

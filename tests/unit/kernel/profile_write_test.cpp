@@ -26,10 +26,12 @@ protected:
         GetPrivateProfileString(section, key, "<missing>", buffer, sizeof buffer, "control.ini");
         return buffer;
     }
-    std::vector<std::string> FilesInWindowsDir() const
+    // Beside the file there is at most its lock.
+    std::vector<std::string> FilesBesideTheLock() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(WindowsDir())) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(WindowsDir()))
+            if (entry.path().filename() != "control.ini.lock") names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -133,10 +135,37 @@ TEST_F(ProfileWrite, NamesAndValuesThatWouldReadBackAsSomethingElseAreRefused)
 
 TEST_F(ProfileWrite, WhatIsWrittenReadsBack)
 {
-    const char* values[] = {"plain", "", "with = sign", "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 0 255", "\xE9t\xE9", "'single'"};
+    const char* values[] = {"plain", "", "with = sign", "-19 0 0 0 700 0 0 0 0 3 2 1 34 0 0 255", "\xE9t\xE9",
+                            "'single'", "\"n\"", "'x'", "\"", "\"\"", "''", " lead", "trail ", "\" q \"", " ",
+                            "\ttab\t", "\"half", "half'", "'mixed\"", "\"\"\"", "; not a comment", "[not a section]"};
     for (const char* value : values) {
         EXPECT_TRUE(WritePrivateProfileString(" Saver ", " Key ", value, "control.ini"));
         EXPECT_EQ(Get("Saver", "Key"), value);
+    }
+}
+
+TEST_F(ProfileWrite, NumbersWithBlanksReadBackAsNumbers)
+{
+    for (const char* value : {" 42", "42 ", "\t42\t"}) {
+        EXPECT_TRUE(WritePrivateProfileString("Saver", "Number", value, "control.ini"));
+        EXPECT_EQ(GetPrivateProfileInt("Saver", "Number", -1, "control.ini"), 42u) << value;
+    }
+}
+
+// Quotes, not an escape: a program that reads the file the platform's way takes them off.
+TEST_F(ProfileWrite, AValueTheReaderWouldChangeIsStoredInDoubleQuotes)
+{
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
+        {"\"n\"", "k=\"\"n\"\""}, {"'x'", "k=\"'x'\""}, {" lead", "k=\" lead\""},  {"trail ", "k=\"trail \""},
+        {"\"", "k=\""},           {"\"half", "k=\"half"}, {"in \"side\" it", "k=in \"side\" it"},
+    };
+    for (auto [value, line] : cases) {
+        Use("[A]\r\nk=1\r\n");
+        EXPECT_TRUE(WritePrivateProfileString("A", "k", value, "control.ini"));
+        EXPECT_EQ(Contents(), "[A]\r\n" + std::string(line) + "\r\n") << value;
     }
 }
 
@@ -148,6 +177,22 @@ TEST_F(ProfileWrite, ASymlinkedFileIsWrittenThroughAndStaysALink)
     EXPECT_TRUE(WritePrivateProfileString("A", "k", "2", "control.ini"));
     EXPECT_TRUE(std::filesystem::is_symlink(Ini()));
     EXPECT_EQ(ReadFileBytes(target), "[A]\r\nk=2\r\n");
+}
+
+// The new text is put together in the lock file, so a lock that is another file's name
+// must not be written into.
+TEST_F(ProfileWrite, ALockThatIsALinkToAnotherFileIsRefused)
+{
+    const std::string other = scratch / "other.txt";
+    Use("[A]\r\nk=1\r\n");
+    for (bool symbolic : {true, false}) {
+        WriteFileBytes(other, "someone's own file");
+        std::filesystem::remove(Ini() + ".lock");
+        ASSERT_EQ(symbolic ? symlink(other.c_str(), (Ini() + ".lock").c_str()) : link(other.c_str(), (Ini() + ".lock").c_str()), 0);
+        EXPECT_FALSE(WritePrivateProfileString("A", "k", "2", "control.ini")) << symbolic;
+        EXPECT_EQ(ReadFileBytes(other), "someone's own file") << symbolic;
+        EXPECT_EQ(Contents(), "[A]\r\nk=1\r\n") << symbolic;
+    }
 }
 
 TEST_F(ProfileWrite, TheFilesPermissionsAreKept)
@@ -176,7 +221,8 @@ TEST_F(ProfileWrite, AFailedWriteReturnsFalseAndLeavesTheOldFileAndNoTemporary)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(Contents(), old);
-    EXPECT_EQ(FilesInWindowsDir(), (std::vector<std::string>{"control.ini", "control.ini.lock"}));
+    EXPECT_EQ(ReadFileBytes(Ini() + ".lock"), "");
+    EXPECT_EQ(FilesBesideTheLock(), std::vector<std::string>{"control.ini"});
 }
 
 TEST_F(ProfileWrite, AWriteIntoAMissingDirectoryOrOverAFifoFails)
@@ -218,7 +264,7 @@ TEST_F(ProfileWrite, ConcurrentWritersLoseNoUpdate)
             EXPECT_EQ(Get("Shared", key.c_str()), key);
         }
     EXPECT_EQ(Get("Other", "kept"), "yes");
-    EXPECT_EQ(FilesInWindowsDir(), (std::vector<std::string>{"control.ini", "control.ini.lock"}));
+    EXPECT_EQ(FilesBesideTheLock(), std::vector<std::string>{"control.ini"});
 }
 
 }  // namespace

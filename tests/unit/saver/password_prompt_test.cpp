@@ -240,4 +240,20 @@ TEST_F(PasswordPrompt, WithoutAStoredPasswordOnlyAnEmptyOneEnds)
     EXPECT_EQ(Run("/s"), 0);
 }
 
+// Passwords whose stored form is in quotes, which a reader of the file would take off.
+class QuotedPassword : public PasswordPrompt, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QuotedPassword, EndsTheSaver)
+{
+    const std::string stored = Scrambled(GetParam());
+    ASSERT_EQ(stored.front(), stored.back()) << stored;
+    // Stored as the Change Password dialog stores it.
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Password", stored.c_str(), "control.ini"));
+    EndWith(GetParam());
+    EXPECT_EQ(Run("/s"), 0);
+}
+
+// "llr" is stored as "n" in double quotes, "llw" as 'k' in single quotes.
+INSTANTIATE_TEST_SUITE_P(Quotes, QuotedPassword, ::testing::Values("llr", "llw"));
+
 }  // namespace

@@ -235,4 +235,31 @@ TEST_F(ChangePassword, EachFieldTakesTwentyCharacters)
     EXPECT_EQ(Run(""), 1);
 }
 
+// Passwords whose stored form is in quotes, which a reader of the file would take off.
+class QuotedPassword : public ChangePassword, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QuotedPassword, SetHereIsTakenAsTheOldPasswordNextTime)
+{
+    const std::string stored = Scrambled(GetParam());
+    ASSERT_EQ(stored.front(), stored.back()) << stored;
+    OpenIt();
+    Then([=] { headless::TypeText(GetParam()); });
+    Then([] { headless::PressKey(VK_TAB); });
+    Then([=] { headless::TypeText(GetParam()); });
+    Then([] { headless::PressKey(VK_RETURN); });
+    OpenIt();
+    Then([=] { headless::TypeText(GetParam()); });
+    Then([] { headless::PressKey(VK_TAB); });
+    Then([] { headless::TypeText("other"); });
+    Then([] { headless::PressKey(VK_TAB); });
+    Then([] { headless::TypeText("other"); });
+    Then([] { headless::PressKey(VK_RETURN); });
+    CloseSetup();
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(StoredValue(), Scrambled("other"));
+}
+
+// "llr" is stored as "n" in double quotes, "llw" as 'k' in single quotes.
+INSTANTIATE_TEST_SUITE_P(Quotes, QuotedPassword, ::testing::Values("llr", "llw"));
+
 }  // namespace

@@ -248,6 +248,20 @@ TEST_P(ChangedFileName, RemovesTheStoredCountAtOk)
 // A change of letter case is a change too.
 INSTANTIATE_TEST_SUITE_P(Names, ChangedFileName, ::testing::Values("other.dat", "Cookies.dat"));
 
+TEST_F(SetupDialog, ACookieFileNameEndingInABlankIsReadBackWhole)
+{
+    WriteSettings("CookieCount=3\r\n");
+    const std::string name = WriteFile("cookies.dat ", CookieFileText({{"Only one"}}));
+    Then([&] {
+        SetDlgItemText(Dialog(), IDC_COOKIE_FILE, name.c_str());
+        headless::PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Run(""), 1);
+    SaverSettings = {};
+    LoadSaverSettings();
+    EXPECT_EQ(std::string(SaverSettings.CookieFile), name);
+}
+
 TEST_F(SetupDialog, OkWithAMissingFileSaysSoAndKeepsTheDialog)
 {
     WriteSettings("CookieCount=3\r\n");
