@@ -40,6 +40,7 @@ HBITMAP AddBitmap(int width, int height, int bitsPixel, const void* bits)
                 for (int x = 0; x < width; ++x) row[x] &= 0xFFFFFF;
             }
         }
+        bitmap.surface.Wrote(0, 0, width, height);
     }
     return AddObject(std::move(bitmap));
 }

@@ -33,6 +33,7 @@ PixelRect Canvas::Clip(int64_t left, int64_t top, int64_t right, int64_t bottom)
 void Canvas::Touch(const PixelRect& r)
 {
     if (r.Empty()) return;
+    surface->Wrote(r.left, r.top, r.right, r.bottom);
     if (dirty.Empty()) {
         dirty = r;
         return;

@@ -35,6 +35,7 @@ struct Canvas {
     // A logical rectangle (right and bottom exclusive) clipped to the canvas.
     PixelRect Clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
+    // What a call changed; a fill or a straight copy then also tells the surface so.
     void Touch(const PixelRect& r);
     // The colour as this surface stores it (0x00RRGGBB, monochrome when the surface is).
     uint32_t Pixel(COLORREF color) const;

@@ -83,6 +83,7 @@ void FillArea(Canvas& canvas, const PixelRect& area, uint32_t pixel)
     if (r.Empty()) return;
     for (int y = r.top; y < r.bottom; ++y) std::fill(canvas.surface->Row(y) + r.left, canvas.surface->Row(y) + r.right, pixel);
     canvas.Touch(r);
+    canvas.surface->Filled(r.left, r.top, r.right, r.bottom, pixel);
 }
 
 void InvertArea(Canvas& canvas, const PixelRect& area)

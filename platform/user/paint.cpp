@@ -17,7 +17,6 @@ namespace {
 
 // Beyond this many separate rectangles a surface's changes are kept as one.
 constexpr size_t kMaxChangedRects = 16;
-constexpr uint32_t kFreshSurface = 0xFFFFFF;
 constexpr int kMaxSurfaceSide = 8192;
 
 void AddUpdate(Window& w, const ScreenRect& r, bool erase)
@@ -135,11 +134,9 @@ void MakeSurface(Window& topLevel)
     // direction, so that a wild size cannot exhaust memory.
     const int width = std::clamp(topLevel.rect.right - topLevel.rect.left, 0, kMaxSurfaceSide);
     const int height = std::clamp(topLevel.rect.bottom - topLevel.rect.top, 0, kMaxSurfaceSide);
-    // Resized in place: a presentation may keep a pointer to the surface.
+    // Black until painted, which takes no memory for a full-screen window that stays black.
     if (!topLevel.surface) topLevel.surface = std::make_unique<Surface>();
-    topLevel.surface->width = width;
-    topLevel.surface->height = height;
-    topLevel.surface->pixels.assign(static_cast<size_t>(width) * height, kFreshSurface);
+    topLevel.surface->Reset(width, height);
     topLevel.changed.clear();
 }
 

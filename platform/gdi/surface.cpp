@@ -1,0 +1,186 @@
+#include "platform/gdi/surface.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// Enough for a fill and a copy on top of it, and a few more; beyond it the oldest goes,
+// which only ever costs a presentation a put it could have spared.
+constexpr size_t kMaxNotes = 8;
+
+uint64_t NextStamp()
+{
+    static uint64_t last = 0;   // only ever grows, so that no two states share a stamp
+    return ++last;
+}
+
+size_t PageSize()
+{
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+size_t MappedBytes(size_t bytes)
+{
+    const size_t page = PageSize();
+    return (bytes + page - 1) / page * page;
+}
+
+bool Contains(const SurfaceNote& outer, int left, int top, int right, int bottom)
+{
+    return outer.left <= left && outer.top <= top && outer.right >= right && outer.bottom >= bottom;
+}
+
+bool Overlaps(const SurfaceNote& n, int left, int top, int right, int bottom)
+{
+    return n.left < right && left < n.right && n.top < bottom && top < n.bottom;
+}
+
+bool IsEmpty(const SurfaceNote& n) { return n.right <= n.left || n.bottom <= n.top; }
+
+}  // namespace
+
+void* AllocatePixels(size_t bytes)
+{
+    if (bytes < kMappedPixelBytes) {
+        void* block = std::calloc(bytes ? bytes : 1, 1);
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+    // A page that may not be touched follows the block, so a write past its end stops the
+    // program at once instead of landing in another mapping.
+    const size_t mapped = MappedBytes(bytes);
+    void* block = mmap(nullptr, mapped + PageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    mprotect(static_cast<char*>(block) + mapped, PageSize(), PROT_NONE);
+    return block;
+}
+
+void FreePixels(void* block, size_t bytes)
+{
+    if (bytes < kMappedPixelBytes) {
+        std::free(block);
+        return;
+    }
+    munmap(block, MappedBytes(bytes) + PageSize());
+}
+
+Surface::Surface() : stamp_(NextStamp()) {}
+
+Surface::Surface(int w, int h) { Reset(w, h); }
+
+Surface::Surface(const Surface& other)
+    : width(other.width), height(other.height), pixels(other.pixels), stamp_(NextStamp()), notes_(other.notes_)
+{
+}
+
+Surface& Surface::operator=(const Surface& other)
+{
+    if (this == &other) return *this;
+    width = other.width;
+    height = other.height;
+    pixels = other.pixels;
+    stamp_ = NextStamp();
+    notes_ = other.notes_;
+    lastCopy_ = {};
+    return *this;
+}
+
+void Surface::Reset(int w, int h)
+{
+    width = std::max(0, w);
+    height = std::max(0, h);
+    pixels = SurfacePixels(static_cast<size_t>(width) * height);
+    stamp_ = NextStamp();
+    notes_.clear();
+    lastCopy_ = {};
+    if (width && height) notes_.push_back({SurfaceNote::Kind::Fill, 0, 0, width, height, 0, 0, 0, 0});
+}
+
+void Surface::Wrote(int left, int top, int right, int bottom)
+{
+    stamp_ = NextStamp();
+    std::erase_if(notes_, [&](const SurfaceNote& n) { return Overlaps(n, left, top, right, bottom); });
+}
+
+void Surface::Filled(int left, int top, int right, int bottom, uint32_t pixel)
+{
+    Note({SurfaceNote::Kind::Fill, left, top, right, bottom, pixel, 0, 0, 0});
+    if (pixel != 0 || !Mapped() || right <= left || bottom <= top) return;
+    // Whole rows lie end to end; other spans go back row by row where they hold a page.
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    if (left == 0 && right == width) {
+        ReleaseBlackPages(top * rowBytes, bottom * rowBytes);
+        return;
+    }
+    if ((right - left) * sizeof(uint32_t) < PageSize()) return;
+    for (int y = top; y < bottom; ++y)
+        ReleaseBlackPages(y * rowBytes + left * sizeof(uint32_t), y * rowBytes + right * sizeof(uint32_t));
+}
+
+void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY)
+{
+    const SurfaceNote note{SurfaceNote::Kind::Copy, left, top, right, bottom, 0, source, sourceX, sourceY};
+    Note(note);
+    if (Mapped() && !IsEmpty(lastCopy_)) ReleasePagesLeftBehind(lastCopy_, note);
+    lastCopy_ = note;
+}
+
+void Surface::Note(const SurfaceNote& note)
+{
+    stamp_ = NextStamp();
+    if (IsEmpty(note)) return;
+    // What the new note covers whole is painted over; what it covers in part still shows.
+    std::erase_if(notes_, [&](const SurfaceNote& n) { return Contains(note, n.left, n.top, n.right, n.bottom); });
+    if (notes_.size() == kMaxNotes) notes_.erase(notes_.begin());
+    notes_.push_back(note);
+}
+
+// The whole pages between the two byte offsets of the pixels, which must be black.
+void Surface::ReleaseBlackPages(size_t fromByte, size_t toByte)
+{
+    const size_t page = PageSize();
+    const size_t first = (fromByte + page - 1) / page * page, last = toByte / page * page;
+    if (last <= first) return;
+    // Given back, they read as zero again: black.
+    madvise(reinterpret_cast<char*>(pixels.data()) + first, last - first, MADV_DONTNEED);
+}
+
+// Pages under the earlier copy that the new one does not reach and that are black now,
+// as the border of a bitmap leaves them when it moves on.
+void Surface::ReleasePagesLeftBehind(const SurfaceNote& before, const SurfaceNote& now)
+{
+    const size_t page = PageSize();
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    auto* base = reinterpret_cast<char*>(pixels.data());
+    const size_t total = pixels.size() * sizeof(uint32_t);
+    size_t checked = 0;   // pages below this offset were looked at already
+    for (int y = std::max(before.top, 0); y < std::min(before.bottom, height); ++y) {
+        const size_t from = y * rowBytes + std::max(before.left, 0) * sizeof(uint32_t);
+        const size_t to = y * rowBytes + std::min(before.right, width) * sizeof(uint32_t);
+        for (size_t at = std::max(from / page * page, checked); at < to; at += page) {
+            checked = at + page;
+            if (at + page > total) break;   // the last, partial page stays
+            // Skipped when any row of the page still lies under the new copy.
+            bool covered = false;
+            for (size_t row = at / rowBytes; row <= (at + page - 1) / rowBytes && !covered; ++row) {
+                const size_t left = row * rowBytes + std::max(now.left, 0) * sizeof(uint32_t);
+                const size_t right = row * rowBytes + std::min(now.right, width) * sizeof(uint32_t);
+                covered = static_cast<int>(row) >= now.top && static_cast<int>(row) < now.bottom && left < at + page &&
+                          at < right;
+            }
+            if (covered) continue;
+            const auto* words = reinterpret_cast<const uint32_t*>(base + at);
+            if (std::all_of(words, words + page / sizeof(uint32_t), [](uint32_t p) { return p == 0; }))
+                madvise(base + at, page, MADV_DONTNEED);
+        }
+    }
+}
+
+}  // namespace platform
