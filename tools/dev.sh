@@ -12,7 +12,9 @@ packages="build-essential cmake pkg-config clang python3 libsdl2-dev libfreetype
 libpng-dev libx11-dev libxrandr-dev fonts-liberation fonts-liberation2 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox icewm
 libxext-dev libxtst-dev strace
-xscreensaver xscreensaver-data-extra fortune-mod fortunes-min"
+xscreensaver xscreensaver-data-extra fortune-mod fortunes-min
+libxss-dev libdbus-1-dev dbus dbus-daemon libglib2.0-bin python3-gi desktop-file-utils
+sway swayidle wtype grim xwayland"
 
 install_missing() {
     missing=""

@@ -137,12 +137,35 @@ def test_installed_cookie_tool_reads_the_bundled_cookies(session):
     check(code == 0 and out == f"{markers}\n".encode(), f"count gave {out!r} ({code}): {err!r}")
     code, out, err = run_installed(session, os.path.join(usr, "bin", "quoravel-cookies"), "check", dat)
     check(code == 0, f"the bundled cookies do not check clean: {out.decode(errors='replace')}")
-    with open(os.path.join(usr, "share", "applications", "quoravel.desktop")) as f:
-        entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
-    check(entry.get("Exec") == "quoravel" and entry.get("Icon") == "quoravel", f"desktop entry: {entry}")
-    check(os.path.isfile(os.path.join(usr, "share", "icons", "hicolor", "256x256", "apps", "quoravel.png")),
-          "the desktop entry's icon is not installed")
     check(os.path.isfile(os.path.join(usr, "share", "man", "man6", "quoravel.6")), "the manual page is not installed")
+
+
+def desktop_entry(path):
+    with open(path) as f:
+        return dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+
+
+def test_installed_desktop_entries_are_valid_and_start_the_installed_programs_whatever_the_path(session):
+    usr = prefix()
+    menu = os.path.join(usr, "share", "applications", "quoravel.desktop")
+    autostart = os.path.join(usr, "share", "quoravel", "quoravel-idle.desktop")
+    result = subprocess.run(["desktop-file-validate", menu, autostart], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=30)
+    check(result.returncode == 0 and not result.stdout, f"desktop-file-validate: {result.stdout.decode()}")
+    for path, program in ((menu, "quoravel"), (autostart, "quoravel-idle")):
+        entry = desktop_entry(path)
+        check(entry["Exec"] == f'"{usr}/bin/{program}"', f"{path} runs {entry['Exec']}")
+        check(os.access(os.path.join(usr, "bin", program), os.X_OK), f"{program} is not installed")
+    check(os.path.isfile(os.path.join(usr, "share", "icons", "hicolor", "256x256", "apps",
+                                      desktop_entry(menu)["Icon"] + ".png")), "the desktop entry's icon is not installed")
+
+    # Started as the desktop's menu starts it, with a PATH that does not hold the prefix.
+    session.env["PATH"] = "/usr/bin:/bin"
+    setup = session.start("gio", "launch", menu, program=launcher(session))
+    session.wait_focus_named(SETUP_TITLE, "the setup dialog started from the desktop entry")
+    session.key("Escape")
+    session.wait_exit(setup)
+    wait_until(lambda: not session.window_ids(SETUP_TITLE), 15, "the setup dialog to close")
 
 
 if __name__ == "__main__":
@@ -151,4 +174,5 @@ if __name__ == "__main__":
         test_installed_saver_seeds_the_windows_directory_and_draws_a_cookie,
         test_installed_setup_dialog_finds_its_help_and_ends_on_esc,
         test_installed_cookie_tool_reads_the_bundled_cookies,
+        test_installed_desktop_entries_are_valid_and_start_the_installed_programs_whatever_the_path,
     ])
