@@ -8,7 +8,7 @@ caller=$(pwd)
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-packages="build-essential cmake pkg-config clang python3 libsdl2-dev libfreetype-dev libfontconfig-dev
+packages="build-essential cmake pkg-config clang python3 libfreetype-dev libfontconfig-dev
 libpng-dev libx11-dev libxrandr-dev fonts-liberation fonts-liberation2 fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox icewm
 libxext-dev libxtst-dev strace

@@ -1,6 +1,8 @@
 // What a presentation gives the window system: a screen, a clock, raw input and a place
-// to show top-level windows. The sdl and headless presentations implement it; nothing
-// but those two knows how pixels reach a display.
+// to show top-level windows. The x11 and headless presentations implement it; nothing
+// but those two knows how pixels reach a display. A presentation is a sink and a source:
+// it shows what it is given and reports what happened as events, and never calls the
+// window system, which turns those events into its own state and messages.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +18,19 @@ struct ScreenRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Raw input as the keyboard and pointer produce it; the window system turns it into
-// WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_MOUSEMOVE and the button messages.
-enum class RawEventKind { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Close, FocusLost, FocusGained };
+// Raw input as the keyboard and pointer produce it, which the window system turns into
+// WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_MOUSEMOVE and the button messages,
+// and what the display did to our windows.
+enum class RawEventKind {
+    KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp,
+    Close,          // the desktop asks the window to close, as its system menu's Close would
+    End,            // the window must close now (whoever handed us the screen wants it back)
+    FocusLost, FocusGained,
+    Moved,          // the desktop moved or sized the window: rect is where it is now
+    Exposed,        // rect (window coordinates) must be shown again
+    ScreenResized,  // the screen is now rect; x and y are the old screen's width and height
+    Command,        // another program sent the window WM_COMMAND with wParam and lParam
+};
 
 struct RawEvent {
     RawEventKind kind = RawEventKind::KeyDown;
@@ -29,6 +41,9 @@ struct RawEvent {
     int x = 0, y = 0;          // pointer events: screen coordinates
     int button = 0;            // 1 left, 2 right, 3 middle
     uint16_t window = 0;       // top-level window the event arrived at, when the presentation knows it
+    ScreenRect rect;           // Moved, Exposed, ScreenResized
+    uint16_t wParam = 0;       // Command
+    int32_t lParam = 0;
 };
 
 // How a top-level window wants to be shown.
@@ -57,7 +72,8 @@ public:
     virtual void DestroyTopLevel(uint16_t window) = 0;
     virtual void MoveTopLevel(uint16_t window, const ScreenRect& rect) = 0;
     virtual void ShowTopLevel(uint16_t window, bool visible) = 0;
-    virtual void RaiseTopLevel(uint16_t window) = 0;
+    // The window system's stacking of its top-level windows, topmost first.
+    virtual void SetZOrder(std::span<const uint16_t> topmostFirst) = 0;
     // The title the desktop shows for the window (its task bar, its window list).
     virtual void SetTopLevelTitle(uint16_t window, const std::string& title) { (void)window; (void)title; }
     // The window system made this window active: the keyboard belongs to it now. Windows
@@ -72,12 +88,12 @@ public:
     virtual void SetPointer(int x, int y) = 0;   // already clamped to the screen
     virtual void Beep() = 0;
 
-    // The pointer's look over our windows; None hides it (a class without a cursor).
-    enum class PointerShape { None, Arrow, IBeam, Wait };
+    // The pointer's look over our windows; Hidden for a class without a cursor.
+    enum class PointerShape { Hidden, Arrow, IBeam, Wait };
     virtual void SetPointerShape(PointerShape shape) { (void)shape; }
 };
 
-// The presentation in use. Start-up installs sdl; tests install headless.
+// The presentation in use. Start-up installs x11; tests install headless.
 Presentation& CurrentPresentation();
 void InstallPresentation(std::unique_ptr<Presentation> presentation);
 bool HasPresentation();

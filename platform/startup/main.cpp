@@ -6,9 +6,11 @@
 #include <string>
 
 #include "platform/kernel/module.h"
-#include "platform/present/sdl/sdl_presentation.h"
+#include "platform/present/x11/x11_foreign_windows.h"
+#include "platform/present/x11/x11_presentation.h"
 #include "platform/startup/command_tail.h"
 #include "platform/startup/instance_lock.h"
+#include "platform/user/foreign_windows.h"
 
 int main(int argc, char** argv)
 {
@@ -17,11 +19,12 @@ int main(int argc, char** argv)
     HINSTANCE previous = platform::TakeInstanceLock() ? 0 : instance;
 
     std::string error;
-    auto presentation = platform::sdl::CreateSdlPresentation(error);
+    auto presentation = platform::x11::CreateX11Presentation(error);
     if (!presentation) {
-        std::fprintf(stderr, "quoravel: cannot open the display: %s\n", error.c_str());
+        std::fprintf(stderr, "quoravel: %s\n", error.c_str());
         return 1;
     }
     platform::InstallPresentation(std::move(presentation));
+    platform::InstallForeignWindowHooks({platform::x11::FindForeignWindow, platform::x11::SendToForeignWindow});
     return WinMain(instance, previous, tail.data(), SW_SHOWNORMAL);
 }

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/kernel/module.h"
+#include "platform/present/x11/x11_embedded_presentation.h"
 #include "platform/startup_xscreensaver/arguments.h"
-#include "platform/present/sdl/x11_embedded_presentation.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     }
     HINSTANCE instance = platform::RegisterModule(&QuoravelResources);
     std::string error;
-    auto presentation = platform::sdl::CreateEmbeddedPresentation(arguments.window, EndPipe[0], error);
+    auto presentation = platform::x11::CreateEmbeddedPresentation(arguments.window, EndPipe[0], error);
     if (!presentation) {
         std::fprintf(stderr, "quoravel-xscreensaver: %s\n", error.c_str());
         return 1;

@@ -25,13 +25,13 @@ Presentation::PointerShape ShapeOf(HCURSOR cursor)
     case kArrow: return Presentation::PointerShape::Arrow;
     case kIBeam: return Presentation::PointerShape::IBeam;
     case kWait: return Presentation::PointerShape::Wait;
-    default: return Presentation::PointerShape::None;
+    default: return Presentation::PointerShape::Hidden;
     }
 }
 
 void Apply()
 {
-    const Presentation::PointerShape shape = ShowCount >= 0 ? ShapeOf(Current) : Presentation::PointerShape::None;
+    const Presentation::PointerShape shape = ShowCount >= 0 ? ShapeOf(Current) : Presentation::PointerShape::Hidden;
     if (ShapeKnown && shape == Shown) return;
     ShapeKnown = true;
     Shown = shape;

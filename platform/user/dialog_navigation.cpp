@@ -143,7 +143,11 @@ bool HandleDialogKey(HWND hDlg, MSG* msg)
         return true;
     }
     case VK_RETURN: PressDefaultButton(hDlg); return true;
-    case VK_ESCAPE: SendCommand(hDlg, IDCANCEL); return true;
+    case VK_ESCAPE:
+        // Ctrl+Esc is the task list's key, which the window procedure turns into SC_TASKLIST.
+        if (GetKeyState(VK_CONTROL) < 0) return false;
+        SendCommand(hDlg, IDCANCEL);
+        return true;
     default: return false;
     }
 }

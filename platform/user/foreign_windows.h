@@ -1,5 +1,5 @@
-// Other programs' top-level windows, where the presentation can reach them (X11). The SDL
-// presentation installs the hooks; without them FindWindow finds only our own windows.
+// Other programs' top-level windows, where the display can reach them (X11). Start-up
+// installs the hooks; without them FindWindow finds only our own windows.
 // FindWindow hands out a stand-in HWND for a foreign window; a message sent or posted to
 // it goes through send (a send to another program does not wait for an answer).
 #pragma once

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/user/draw_target.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
@@ -49,6 +50,17 @@ void ProcessRawEvent(const RawEvent& e)
     case RawEventKind::ButtonDown:
     case RawEventKind::ButtonUp: ProcessPointerEvent(e); return;
     case RawEventKind::Close: ProcessClose(e); return;
+    case RawEventKind::End:
+        if (HWND target = OurTopLevel(e.window)) PostMessage(target, WM_CLOSE, 0, 0);
+        return;
+    case RawEventKind::Command:
+        if (HWND target = OurTopLevel(e.window)) PostMessage(target, WM_COMMAND, e.wParam, e.lParam);
+        return;
+    case RawEventKind::Moved: AdoptTopLevelRect(OurTopLevel(e.window), e.rect); return;
+    case RawEventKind::Exposed:
+        if (HWND target = OurTopLevel(e.window)) MarkSurfaceChanged(target, e.rect);
+        return;
+    case RawEventKind::ScreenResized: FollowScreen({0, 0, e.x, e.y}, e.rect); return;
     case RawEventKind::FocusLost: {
         // Focus going from one of our windows to another is no loss for the application.
         RawEvent next;

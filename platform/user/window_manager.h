@@ -37,6 +37,14 @@ void MakeSurface(Window& topLevel);        // sized to the window rectangle
 // The frame and caption are painted again before the window's next WM_PAINT.
 void InvalidateNonClient(HWND hwnd);
 
+// ---- where windows are (window_position.cpp)
+// The desktop moved or sized a top-level window: the window takes that rectangle as if
+// SetWindowPos had given it, without asking the presentation to move it again.
+void AdoptTopLevelRect(HWND topLevel, const ScreenRect& rect);
+// The screen changed size: the desktop window and every top-level window that covered
+// the old screen cover the new one.
+void FollowScreen(const ScreenRect& old, const ScreenRect& screen);
+
 // ---- activation, focus, capture (activation.cpp)
 // Activation and focus leave a window that is hidden or destroyed.
 void WindowLeaving(HWND hwnd);

@@ -13,6 +13,8 @@ namespace platform {
 namespace {
 
 std::vector<HWND> ZOrder;
+// Set while a rectangle that the presentation reported is taken over, so it is not sent back.
+bool AdoptingRect = false;
 
 // Puts a window on top of its band, with the windows it owns above it.
 void PlaceOnTop(HWND hwnd)
@@ -75,6 +77,11 @@ void Conceal(HWND hwnd)
     WindowLeaving(hwnd);
 }
 
+void TellZOrder()
+{
+    CurrentPresentation().SetZOrder(ZOrder);
+}
+
 }  // namespace
 
 const std::vector<HWND>& TopLevelZOrder()
@@ -84,9 +91,8 @@ const std::vector<HWND>& TopLevelZOrder()
 
 void RaiseInZOrder(HWND topLevel)
 {
-    const bool known = std::find(ZOrder.begin(), ZOrder.end(), topLevel) != ZOrder.end();
     PlaceOnTop(topLevel);
-    if (known) CurrentPresentation().RaiseTopLevel(topLevel);
+    TellZOrder();
 }
 
 void LowerInZOrder(HWND topLevel)
@@ -96,15 +102,36 @@ void LowerInZOrder(HWND topLevel)
     if (TopMostBand(topLevel))
         pos = std::find_if(ZOrder.begin(), ZOrder.end(), [](HWND h) { return !TopMostBand(h); });
     ZOrder.insert(pos, topLevel);
-    // The presentation only raises, so the others are raised over it, bottom first.
-    const std::vector<HWND> order = ZOrder;
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (*it != topLevel && FindWindowObject(*it)->owner != topLevel) CurrentPresentation().RaiseTopLevel(*it);
+    TellZOrder();
+}
+
+void AdoptTopLevelRect(HWND topLevel, const ScreenRect& rect)
+{
+    Window* w = FindWindowObject(topLevel);
+    if (!w || IsChildWindow(*w)) return;
+    AdoptingRect = true;
+    SetWindowPos(topLevel, 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    AdoptingRect = false;
+}
+
+void FollowScreen(const ScreenRect& old, const ScreenRect& screen)
+{
+    FindWindowObject(GetDesktopWindow())->rect = screen;
+    const std::vector<HWND> tops = ZOrder;
+    for (HWND top : tops) {
+        const Window* w = FindWindowObject(top);
+        if (w && w->rect.left <= old.left && w->rect.top <= old.top && w->rect.right >= old.right &&
+            w->rect.bottom >= old.bottom)
+            SetWindowPos(top, 0, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void ForgetTopLevel(HWND topLevel)
 {
     std::erase(ZOrder, topLevel);
+    TellZOrder();
 }
 
 bool IsShown(const Window& w)
@@ -219,7 +246,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
         if (child && redraw) InvalidateParentArea(*w);
         w->rect = next;
         if (!child) {
-            CurrentPresentation().MoveTopLevel(hWnd, next);
+            if (!AdoptingRect) CurrentPresentation().MoveTopLevel(hWnd, next);
             if (sized) {
                 // A new surface holds nothing yet, so it is painted whatever the flags say.
                 MakeSurface(*w);

@@ -181,7 +181,7 @@ class Session:
         self.display = ":" + number.decode().strip()
         self.env = dict(os.environ)
         for k in list(self.env):
-            if k.startswith(("SDL_", "XDG_")):
+            if k.startswith("XDG_"):
                 del self.env[k]
         self.env.update(DISPLAY=self.display, QUORAVEL_WINDIR=self.windir, XDG_RUNTIME_DIR=self.runtime,
                         HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"))

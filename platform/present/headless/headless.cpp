@@ -27,8 +27,6 @@ struct TopLevel {
     uint16_t id = 0;
     ScreenRect rect;
     bool visible = false;
-    bool topMost = false;
-    uint16_t owner = 0;
     Surface pixels;
 };
 
@@ -64,11 +62,8 @@ public:
         TopLevel top;
         top.id = window;
         top.rect = rect;
-        top.topMost = style.topMost;
-        top.owner = style.owner;
         top.pixels = Surface(std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
-        order_.push_back(top);
-        Raise(window);
+        order_.insert(order_.begin(), std::move(top));
         stale_ = true;
     }
 
@@ -90,9 +85,14 @@ public:
         stale_ = true;
     }
 
-    void RaiseTopLevel(uint16_t window) override
+    // The window system's order, as it tells it; windows it did not name go below.
+    void SetZOrder(std::span<const uint16_t> topmostFirst) override
     {
-        Raise(window);
+        auto rank = [&](const TopLevel& t) {
+            return std::find(topmostFirst.begin(), topmostFirst.end(), t.id) - topmostFirst.begin();
+        };
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](const TopLevel& a, const TopLevel& b) { return rank(a) < rank(b); });
         stale_ = true;
     }
 
@@ -180,23 +180,6 @@ private:
     {
         auto it = std::find_if(order_.begin(), order_.end(), [window](const TopLevel& t) { return t.id == window; });
         return it == order_.end() ? nullptr : &*it;
-    }
-
-    // The window goes on top of its band (top-most windows above the rest), and the
-    // windows it owns go above it.
-    void Raise(uint16_t window)
-    {
-        auto it = std::find_if(order_.begin(), order_.end(), [window](const TopLevel& t) { return t.id == window; });
-        if (it == order_.end()) return;
-        TopLevel top = std::move(*it);
-        order_.erase(it);
-        auto pos = order_.begin();
-        if (!top.topMost) pos = std::find_if(order_.begin(), order_.end(), [](const TopLevel& t) { return !t.topMost; });
-        order_.insert(pos, std::move(top));
-        std::vector<uint16_t> owned;
-        for (const TopLevel& t : order_)
-            if (t.owner == window) owned.push_back(t.id);
-        for (auto o = owned.rbegin(); o != owned.rend(); ++o) Raise(*o);
     }
 
     int width_, height_;

@@ -20,7 +20,7 @@ public:
     void DestroyTopLevel(uint16_t) override {}
     void MoveTopLevel(uint16_t, const platform::ScreenRect&) override {}
     void ShowTopLevel(uint16_t, bool) override {}
-    void RaiseTopLevel(uint16_t) override {}
+    void SetZOrder(std::span<const uint16_t>) override {}
     void Present(uint16_t, const platform::Surface&, std::span<const platform::ScreenRect>) override {}
     void GetPointer(int& x, int& y) override { x = y = 0; }
     void SetPointer(int, int) override {}

@@ -137,6 +137,12 @@ TEST_F(PasswordPrompt, HoldsTwentyCharactersAndRefusesToBeClosedOrLeft)
         EXPECT_EQ(SendMessage(SaverWindow, WM_KEYDOWN, 'B', 0), 0);
         EXPECT_EQ(SendMessage(SaverWindow, WM_LBUTTONDOWN, 0, 0), 0);
     });
+    // The keys of those commands, typed: Ctrl+Esc is no Esc to the dialog.
+    Then([] {
+        headless::PressKey(VK_ESCAPE, false, true);
+        headless::PressKey(VK_F4, false, false, true);
+        headless::PressKey(VK_TAB, false, false, true);
+    });
     Then([&] {
         EXPECT_TRUE(IsWindow(prompt));
         EXPECT_EQ(GetActiveWindow(), prompt);

@@ -261,12 +261,12 @@ TEST_F(Input, ThePointerTakesTheClassCursorAndNoneWhenTheClassHasNone)
     ASSERT_NE(arrowed, 0);
     headless::MovePointer(50, 50);
     headless::RunPending();
-    EXPECT_EQ(headless::PointerShape(), platform::Presentation::PointerShape::None);
+    EXPECT_EQ(headless::PointerShape(), platform::Presentation::PointerShape::Hidden);
     headless::MovePointer(250, 50);
     headless::RunPending();
     EXPECT_EQ(headless::PointerShape(), platform::Presentation::PointerShape::Arrow);
     EXPECT_EQ(ShowCursor(FALSE), -1);
-    EXPECT_EQ(headless::PointerShape(), platform::Presentation::PointerShape::None);
+    EXPECT_EQ(headless::PointerShape(), platform::Presentation::PointerShape::Hidden);
     EXPECT_EQ(ShowCursor(TRUE), 0);
     EXPECT_EQ(headless::PointerShape(), platform::Presentation::PointerShape::Arrow);
     EXPECT_NE(bare, 0);

@@ -9,7 +9,7 @@
 
 #include "platform/present/presentation.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 // Draws into the X window `window` (0: the root window) of $DISPLAY. The program's screen
 // is that window, and follows it when it changes size. When endFd becomes readable, or
@@ -17,4 +17,4 @@ namespace platform::sdl {
 // Null with the reason in error when the display or the window cannot be used.
 std::unique_ptr<Presentation> CreateEmbeddedPresentation(unsigned long window, int endFd, std::string& error);
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

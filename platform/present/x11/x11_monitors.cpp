@@ -1,32 +1,30 @@
-#include "platform/present/sdl/x11_monitors.h"
+#include "platform/present/x11/x11_monitors.h"
 
-#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <algorithm>
+namespace platform::x11 {
 
-namespace platform::sdl {
-
-std::vector<SDL_Rect> X11Monitors()
+std::vector<ScreenRect> Monitors(Display* display)
 {
-    std::vector<SDL_Rect> monitors;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return monitors;
+    std::vector<ScreenRect> monitors;
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (XRRQueryExtension(display, &eventBase, &errorBase) && XRRQueryVersion(display, &major, &minor) &&
         (major > 1 || (major == 1 && minor >= 5))) {
         int count = 0;
         XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
         for (int i = 0; i < count; ++i) {
-            SDL_Rect r{info[i].x, info[i].y, info[i].width, info[i].height};
-            if (r.w <= 0 || r.h <= 0) continue;
+            if (info[i].width <= 0 || info[i].height <= 0) continue;
+            const ScreenRect r{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
             if (info[i].primary) monitors.insert(monitors.begin(), r);
             else monitors.push_back(r);
         }
         if (info) XRRFreeMonitors(info);
     }
-    XCloseDisplay(display);
+    if (monitors.empty()) {
+        const int screen = DefaultScreen(display);
+        monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    }
     return monitors;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

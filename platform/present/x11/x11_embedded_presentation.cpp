@@ -1,4 +1,4 @@
-#include "platform/present/sdl/x11_embedded_presentation.h"
+#include "platform/present/x11/x11_embedded_presentation.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,10 +13,10 @@
 #include <set>
 #include <vector>
 
-#include "platform/present/sdl/x11_display_loss.h"
-#include "platform/user/window.h"
+#include "platform/present/x11/x11_connection.h"
+#include "platform/present/x11/x11_pixels.h"
 
-namespace platform::sdl {
+namespace platform::x11 {
 
 namespace {
 
@@ -33,20 +32,10 @@ bool IsEmpty(const ScreenRect& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// An 8-bit channel placed into a visual's mask, however wide the mask is.
-unsigned long Channel(uint32_t value, unsigned long mask)
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b)
 {
-    if (!mask) return 0;
-    const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    const unsigned long scaled = bits <= 8 ? value >> (8 - bits) : static_cast<unsigned long>(value) << (bits - 8);
-    return (scaled << shift) & mask;
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
-
-class EmbeddedPresentation;
-EmbeddedPresentation* Installed = nullptr;   // the X error handler has no context of its own
-
-int RememberXError(Display* display, XErrorEvent* error);
 
 class EmbeddedPresentation final : public Presentation {
 public:
@@ -54,50 +43,40 @@ public:
 
     ~EmbeddedPresentation() override
     {
-        ReleaseImage();
-        if (gc_) XFreeGC(display_, gc_);
+        pixels_.reset();
         if (display_) XCloseDisplay(display_);
-        if (Installed == this) {
-            XSetErrorHandler(previousHandler_);
-            Installed = nullptr;
-        }
     }
 
     bool Open(unsigned long window, std::string& error)
     {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) {
-            error = "cannot open the X display";
-            return false;
-        }
-        EndAtOnceWhenTheDisplayIsLost();
+        display_ = OpenDisplay(error);
+        if (!display_) return false;
         target_ = window ? window : DefaultRootWindow(display_);
-        Installed = this;
-        previousHandler_ = XSetErrorHandler(RememberXError);
         XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display_, target_, &attributes) || gone_) {
+        bool found = false;
+        {
+            ErrorTrap trap(display_);
+            found = XGetWindowAttributes(display_, target_, &attributes) && trap.Succeeded();
+        }
+        if (!found) {
             error = "there is no window " + Hex(target_);
             return false;
         }
-        if (attributes.visual->c_class != TrueColor) {
+        {
+            ErrorTrap trap(display_);
+            // Only what this connection hears: the owner's own event masks stay as they are.
+            XSelectInput(display_, target_, StructureNotifyMask | ExposureMask);
+            if (!trap.Succeeded()) {
+                error = "the window " + Hex(target_) + " went away";
+                return false;
+            }
+        }
+        pixels_ = PixelSink::For(display_, target_);
+        if (!pixels_) {
             error = "the window " + Hex(target_) + " does not show true colour";
             return false;
         }
-        visual_ = attributes.visual;
-        depth_ = attributes.depth;
-        // Only what this connection hears: the owner's own event masks stay as they are.
-        XSelectInput(display_, target_, StructureNotifyMask | ExposureMask);
-        gc_ = XCreateGC(display_, target_, 0, nullptr);
-        XSync(display_, False);
-        if (gone_) {
-            error = "the window " + Hex(target_) + " went away";
-            return false;
-        }
         Resize(attributes.width, attributes.height);
-        if (!image_) {
-            error = "cannot make an image for the window " + Hex(target_);
-            return false;
-        }
         return true;
     }
 
@@ -115,11 +94,16 @@ public:
         const uint32_t start = NowMs();
         for (;;) {
             TakeXEvents();
-            if (endRequested_ && AskTopmostToClose()) return Wake(event);
+            if (endRequested_ && AskTopmostToClose(event)) return true;
             if (resized_) {
                 resized_ = false;
-                FollowResize();
-                return Wake(event);
+                Compose({0, 0, width_, height_});
+                event = RawEvent{};
+                event.kind = RawEventKind::ScreenResized;
+                event.rect = {0, 0, width_, height_};
+                event.x = resizedFromWidth_;
+                event.y = resizedFromHeight_;
+                return true;
             }
             const uint32_t waited = NowMs() - start;
             if (timeoutMs != UINT32_MAX && waited >= timeoutMs) return false;
@@ -169,9 +153,12 @@ public:
         Compose(top->rect);
     }
 
-    void RaiseTopLevel(uint16_t window) override
+    void SetZOrder(std::span<const uint16_t> topmostFirst) override
     {
-        if (TopLevel* top = Find(window); top && top->visible) Compose(top->rect);
+        if (std::equal(topmostFirst.begin(), topmostFirst.end(), zOrder_.begin(), zOrder_.end())) return;
+        zOrder_.assign(topmostFirst.begin(), topmostFirst.end());
+        for (auto& [id, top] : windows_)
+            if (top.visible) Compose(top.rect);
     }
 
     void Present(uint16_t window, const Surface& surface, std::span<const ScreenRect> changed) override
@@ -203,17 +190,6 @@ public:
         XFlush(display_);
     }
 
-    void NoteXError(const XErrorEvent& error)
-    {
-        if ((error.error_code == BadWindow || error.error_code == BadDrawable) && error.resourceid == target_) {
-            gone_ = true;
-            return;
-        }
-        char text[128] = "";
-        XGetErrorText(display_, error.error_code, text, sizeof text);
-        std::fprintf(stderr, "quoravel: X error: %s (request %d)\n", text, error.request_code);
-    }
-
 private:
     static std::string Hex(unsigned long window)
     {
@@ -226,16 +202,6 @@ private:
     {
         auto it = windows_.find(window);
         return it == windows_.end() ? nullptr : &it->second;
-    }
-
-    // A character that nothing asked for: the window system drops it and looks at its
-    // queue again, where the message just posted waits.
-    static bool Wake(RawEvent& event)
-    {
-        event = RawEvent{};
-        event.kind = RawEventKind::Text;
-        event.character = 0;
-        return true;
     }
 
     void TakeEndRequest(short revents)
@@ -252,12 +218,14 @@ private:
 
     // Our windows close one at a time from the top, so that a box open over the saver
     // ends its own modal loop before the saver window goes.
-    bool AskTopmostToClose()
+    bool AskTopmostToClose(RawEvent& event)
     {
-        for (HWND window : TopLevelZOrder()) {
+        for (uint16_t window : zOrder_) {
             if (!windows_.count(window)) continue;
             if (!askedToClose_.insert(window).second) return false;
-            PostMessage(window, WM_CLOSE, 0, 0);
+            event = RawEvent{};
+            event.kind = RawEventKind::End;
+            event.window = window;
             return true;
         }
         return false;
@@ -278,6 +246,10 @@ private:
             case ConfigureNotify:
                 if (e.xconfigure.window == target_ &&
                     (e.xconfigure.width != width_ || e.xconfigure.height != height_)) {
+                    if (!resized_) {
+                        resizedFromWidth_ = width_;
+                        resizedFromHeight_ = height_;
+                    }
                     Resize(e.xconfigure.width, e.xconfigure.height);
                     resized_ = true;
                 }
@@ -291,45 +263,11 @@ private:
         if (gone_) endRequested_ = true;
     }
 
-    // The saver's window keeps covering the whole of the screen it was made for.
-    void FollowResize()
-    {
-        std::vector<uint16_t> savers;
-        for (auto& [id, top] : windows_)
-            if (top.fullScreenSaver) savers.push_back(id);
-        for (uint16_t id : savers)
-            SetWindowPos(id, 0, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        Compose({0, 0, width_, height_});
-    }
-
-    void ReleaseImage()
-    {
-        if (!image_) return;
-        image_->data = nullptr;   // the pixels are ours, not Xlib's
-        XDestroyImage(image_);
-        image_ = nullptr;
-    }
-
     void Resize(int width, int height)
     {
         width_ = std::max(1, width);
         height_ = std::max(1, height);
-        composite_.assign(static_cast<size_t>(width_) * height_, 0);
-        ReleaseImage();
-        image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
-                              static_cast<unsigned>(width_), static_cast<unsigned>(height_), 32, 0);
-        if (!image_) return;
-        const int hostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-        // Where the server keeps pixels as we do, the composed screen is sent as it is.
-        direct_ = image_->bits_per_pixel == 32 && image_->byte_order == hostOrder && visual_->red_mask == 0xFF0000 &&
-                  visual_->green_mask == 0x00FF00 && visual_->blue_mask == 0x0000FF;
-        if (direct_) {
-            converted_.clear();
-            image_->data = reinterpret_cast<char*>(composite_.data());
-        } else {
-            converted_.assign(static_cast<size_t>(image_->bytes_per_line) * height_, 0);
-            image_->data = converted_.data();
-        }
+        composite_ = Surface(width_, height_);
     }
 
     // Builds the screen within r from our visible windows, bottom first, over black.
@@ -339,8 +277,7 @@ private:
         if (IsEmpty(r)) return;
         const size_t span = static_cast<size_t>(r.right - r.left);
         for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, span, 0u);
-        const std::vector<HWND>& order = TopLevelZOrder();   // topmost first
-        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {   // bottom first
             const TopLevel* top = Find(*it);
             if (!top || !top->visible || !top->surface) continue;
             const Surface& s = *top->surface;
@@ -354,51 +291,31 @@ private:
         Push(r);
     }
 
-    uint32_t* Row(int y) { return composite_.data() + static_cast<size_t>(y) * width_; }
+    uint32_t* Row(int y) { return composite_.Row(y); }
 
     void Push(ScreenRect r)
     {
         r = Intersect(r, {0, 0, width_, height_});
-        if (gone_ || !image_ || IsEmpty(r)) return;
-        if (!direct_)
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) {
-                    const uint32_t p = Row(y)[x];
-                    XPutPixel(image_, x, y,
-                              Channel((p >> 16) & 0xFF, visual_->red_mask) | Channel((p >> 8) & 0xFF, visual_->green_mask) |
-                                  Channel(p & 0xFF, visual_->blue_mask));
-                }
-        XPutImage(display_, target_, gc_, image_, r.left, r.top, r.left, r.top, static_cast<unsigned>(r.right - r.left),
-                  static_cast<unsigned>(r.bottom - r.top));
-        XFlush(display_);
+        if (gone_ || IsEmpty(r)) return;
+        pixels_->Put(composite_, std::span<const ScreenRect>(&r, 1));
     }
 
     int endFd_;
     std::chrono::steady_clock::time_point start_;
     Display* display_ = nullptr;
     ::Window target_ = 0;
-    Visual* visual_ = nullptr;
-    int depth_ = 0;
-    GC gc_ = nullptr;
-    XErrorHandler previousHandler_ = nullptr;
+    std::unique_ptr<PixelSink> pixels_;
     int width_ = 1, height_ = 1;
-    std::vector<uint32_t> composite_;   // the screen as our windows make it, 0x00RRGGBB
-    std::vector<char> converted_;       // the same in the window's own pixel format, where it differs
-    XImage* image_ = nullptr;
-    bool direct_ = false;
+    Surface composite_;   // the screen as our windows make it
     std::map<uint16_t, TopLevel> windows_;
     std::set<uint16_t> askedToClose_;
     bool endRequested_ = false;
     bool gone_ = false;
     bool resized_ = false;
+    int resizedFromWidth_ = 0, resizedFromHeight_ = 0;
+    std::vector<uint16_t> zOrder_;   // as the window system stacks its windows, topmost first
     int pointerX_ = 0, pointerY_ = 0;
 };
-
-int RememberXError(Display*, XErrorEvent* error)
-{
-    if (Installed) Installed->NoteXError(*error);
-    return 0;
-}
 
 }  // namespace
 
@@ -409,4 +326,4 @@ std::unique_ptr<Presentation> CreateEmbeddedPresentation(unsigned long window, i
     return presentation;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::x11

@@ -1,0 +1,35 @@
+// The connection to the X display: opening it with a clear message, what happens when it
+// is lost, and which refused requests matter.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace platform::x11 {
+
+// Opens $DISPLAY. On failure, error names the display (or says that DISPLAY is unset).
+// The connection then ends the program at once with exit code 1 when it is lost (Xlib's
+// own handler calls exit(), whose static destructors would wait on the dead display), and
+// survives refused requests: an error about a window that has just gone must not end a
+// protected saver without its password. Errors other than about vanished windows are
+// reported once per kind on stderr.
+Display* OpenDisplay(std::string& error);
+
+// Records the errors of the requests made while it lives instead of reporting them.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display);
+    ~ErrorTrap();
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    // Waits for the server's answer to everything asked so far; true when nothing was refused.
+    bool Succeeded();
+    // The resource of the last refused request, when it named one.
+    unsigned long FailedResource() const;
+
+private:
+    Display* display_;
+};
+
+}  // namespace platform::x11
