@@ -13,6 +13,7 @@ from harness import GREEN_ATTR, Failure, check, cookie_box, main, wait_until
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SETUP_TITLE = "Parlavine Screen Saver"
+XSCREENSAVER_CONFIG = "/usr/share/xscreensaver/config"
 
 _installed = {}
 
@@ -26,9 +27,19 @@ def prefix():
     if "prefix" not in _installed:
         root = tempfile.mkdtemp(prefix="quoravel-install-")
         atexit.register(shutil.rmtree, root, True)
-        result = subprocess.run(["cmake", "--install", build_dir(), "--prefix", os.path.join(root, "usr")],
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        argv = ["cmake", "--install", build_dir(), "--prefix", os.path.join(root, "usr")]
+        # The hack description goes into xscreensaver's own directory, whatever the prefix:
+        # here into an empty one mounted in its place, so the machine's stays as it was.
+        config = os.path.join(root, "xscreensaver-config")
+        namespace = _namespace_command()
+        if os.path.isdir(XSCREENSAVER_CONFIG) and namespace:
+            os.mkdir(config)
+            argv = [*namespace, "sh", "-c", 'mount --bind "$1" "$2" && shift 2 && exec "$@"', "bind", config,
+                    XSCREENSAVER_CONFIG, *argv]
+        result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
         check(result.returncode == 0, f"cmake --install failed:\n{result.stdout.decode(errors='replace')}")
+        if os.path.isdir(config):
+            check(os.listdir(config) == ["quoravel-xscreensaver.xml"], "the hack description is not installed")
         _installed["prefix"] = os.path.join(root, "usr")
     return _installed["prefix"]
 

@@ -198,13 +198,22 @@ def for_nobody(path):
         os.chown(path, NOBODY, NOBODY)
 
 
-def daemon_home(session):
-    """A home for the daemon's user, holding a copy of the program, its cookies and settings:
-    the user may not reach into the build tree or the session's own folders."""
+def daemon_home(session, installed=False):
+    """A home for the daemon's user, holding a copy of the program (installed there with
+    DESTDIR, or copied from the build), its cookies and settings: the user may not reach into
+    the build tree or the session's own folders."""
     home = tempfile.mkdtemp(prefix="quoravel-xscreensaver-home-")
-    copy = os.path.join(home, "quoravel-xscreensaver")
-    shutil.copy2(program(session), copy)
-    shutil.copy2(os.path.join(session.build, "QUORAVEL.DAT"), home)
+    if installed:
+        tree = os.path.join(home, "installed")
+        result = subprocess.run(["cmake", "--install", session.build, "--prefix", "/usr"],
+                                env={**os.environ, "DESTDIR": tree}, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=120)
+        check(result.returncode == 0, f"cmake --install failed: {result.stdout.decode(errors='replace')}")
+        copy = os.path.join(tree, "usr", "bin", "quoravel-xscreensaver")
+    else:
+        copy = os.path.join(home, "quoravel-xscreensaver")
+        shutil.copy2(program(session), copy)
+        shutil.copy2(os.path.join(session.build, "QUORAVEL.DAT"), home)
     windir = os.path.join(home, "windir")
     os.mkdir(windir)
     shutil.copy2(session.ini_path(), windir)
@@ -280,6 +289,51 @@ def test_the_xscreensaver_daemon_runs_it_and_ends_it(session):
         shutil.rmtree(home, ignore_errors=True)
 
 
+XSCREENSAVER_CONFIG = "/usr/share/xscreensaver/config"
+
+
+def test_the_settings_panel_describes_the_installed_bridge_and_previews_cookies(session):
+    configure(session)
+    home, copy, env = daemon_home(session, installed=True)
+    try:
+        description = os.path.join(os.path.dirname(copy), "..", "share", "xscreensaver", "config",
+                                   "quoravel-xscreensaver.xml")
+        check(os.path.isfile(description), "cmake --install put no hack description where the panel reads it")
+        # The panel reads descriptions from its own directory only: it sees the machine's
+        # with ours added, in a mount namespace of its own, and the machine's stays as it was.
+        config = os.path.join(home, "config")
+        shutil.copytree(XSCREENSAVER_CONFIG, config)
+        shutil.copy2(description, config)
+        for_nobody(config)
+        daemon = start_with_env(session, as_daemon_user(["xscreensaver", "--no-splash"]), env)
+        wait_until(lambda: subprocess.run(as_daemon_user(["xscreensaver-command", "-version"]), env=env,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0,
+                   20, "the daemon to answer")
+        panel = start_with_env(session, ["unshare", "-m", "--propagation", "private", "sh", "-c",
+                                         'mount --bind "$1" "$2" && shift 2 && exec "$@"', "bind", config,
+                                         XSCREENSAVER_CONFIG, *as_daemon_user(["xscreensaver-settings"])], env)
+
+        # The preview runs the bridge as the panel starts it, into a window of the panel.
+        hacks = wait_until(lambda: hack_processes(copy), 30, "the panel to start the bridge for its preview")
+        _, argv, _ = hacks[0]
+        check("--root" in argv and "--window-id" in argv, f"the preview started it as {argv}")
+
+        def preview_with_cookie():
+            shot = session.screenshot()
+            green = shot.bounding_box(is_green)
+            # Cookie pixels, with the desktop still showing beside the panel: a preview, not the saver.
+            return green if green and shot.pixel(shot.width - 1, shot.height - 1) == DESKTOP else None
+
+        wait_until(preview_with_cookie, 30, "cookies in the panel's preview")
+        session.check_running(panel, "the panel ended")
+        panel.kill()
+        subprocess.run(as_daemon_user(["xscreensaver-command", "-exit"]), env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
+        session.wait_exit(daemon, 20)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
 if __name__ == "__main__":
     main([
         test_draws_into_the_window_it_is_handed_and_leaves_input_to_its_owner,
@@ -289,4 +343,5 @@ if __name__ == "__main__":
         test_a_box_over_the_saver_shows_in_the_window_and_sigint_still_ends_it,
         test_options_are_checked_before_anything_is_drawn,
         test_the_xscreensaver_daemon_runs_it_and_ends_it,
+        test_the_settings_panel_describes_the_installed_bridge_and_previews_cookies,
     ])
