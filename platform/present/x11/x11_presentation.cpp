@@ -467,6 +467,41 @@ private:
         pending_.push_back(moved);
     }
 
+    // A frame's moves reach only the frame, and a manager that starts or restarts may
+    // place its frame after it took our window in: so every window between ours and the
+    // root tells us when it moves (each client chooses what it hears of a window).
+    void WatchAncestors(::Window xwindow)
+    {
+        ErrorTrap trap(display_);
+        ::Window at = xwindow;
+        for (;;) {
+            ::Window rootReturn = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display_, at, &rootReturn, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            if (!parent || parent == root_) break;
+            XSelectInput(display_, parent, StructureNotifyMask);
+            ancestors_[parent] = xwindow;
+            at = parent;
+        }
+    }
+
+    // True when the event was about a frame around one of our windows.
+    bool TakeAncestorEvent(const XEvent& e)
+    {
+        auto ancestor = ancestors_.find(e.xany.window);
+        if (ancestor == ancestors_.end()) return false;
+        const ::Window ours = ancestor->second;
+        switch (e.type) {
+        case DestroyNotify: ancestors_.erase(ancestor); break;
+        case ReparentNotify: WatchAncestors(ours); Locate(ours); break;
+        case ConfigureNotify: Locate(ours); break;
+        default: break;
+        }
+        return true;
+    }
+
     void WindowMapped(::Window xwindow)
     {
         auto role = roles_.find(xwindow);
@@ -506,6 +541,7 @@ private:
         while (XPending(display_)) {
             XEvent e;
             XNextEvent(display_, &e);
+            if (TakeAncestorEvent(e)) continue;
             RefreshSaverMonitors();
             XTranslation t = TranslateXEvent(e, context_, keysDown_);
             pending_.insert(pending_.end(), t.events.begin(), t.events.end());
@@ -515,6 +551,7 @@ private:
                 if (e.type == ReparentNotify) {
                     auto role = roles_.find(e.xreparent.window);
                     if (role != roles_.end()) role->second.reparented = e.xreparent.parent != root_;
+                    WatchAncestors(e.xreparent.window);
                 }
                 Locate(t.window);
                 break;
@@ -534,6 +571,7 @@ private:
     XEventContext context_;
     std::map<uint16_t, TopLevel> windows_;
     std::unordered_map<::Window, WindowRole> roles_;
+    std::unordered_map<::Window, ::Window> ancestors_;   // frames around our windows, to our window
     std::vector<uint16_t> zOrder_;
     std::deque<RawEvent> pending_;
     KeysDown keysDown_;
