@@ -1,6 +1,7 @@
 #include "platform/kernel/ini_document.h"
 
-#include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 #include "platform/kernel/ansi.h"
 
@@ -17,10 +18,13 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-void AddOnce(std::vector<std::string>& names, std::string_view name)
+// Names are told apart by their lower-case forms, which is how they match, so that a list
+// of many names takes one look-up per name.
+void AddOnce(std::vector<std::string>& names, std::unordered_set<std::string>& seen, std::string_view name)
 {
-    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return AnsiEqualNoCase(n, name); });
-    if (!seen) names.emplace_back(name);
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(AnsiLowerChar(static_cast<unsigned char>(c)));
+    if (seen.insert(std::move(folded)).second) names.emplace_back(name);
 }
 
 }  // namespace
@@ -101,9 +105,10 @@ std::optional<std::string> IniDocument::Value(std::string_view section, std::str
 std::vector<std::string> IniDocument::Sections() const
 {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     for (auto line = NextLine(start_); line; line = NextLine(line->end)) {
         const Meaning m = Parse(*line);
-        if (m.kind == Kind::Section) AddOnce(names, m.name);
+        if (m.kind == Kind::Section) AddOnce(names, seen, m.name);
     }
     return names;
 }
@@ -111,12 +116,13 @@ std::vector<std::string> IniDocument::Sections() const
 std::vector<std::string> IniDocument::Keys(std::string_view section) const
 {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     const auto header = FindSection(section, start_);
     if (!header) return names;
     for (auto line = NextLine(header->end); line; line = NextLine(line->end)) {
         const Meaning m = Parse(*line);
         if (m.kind == Kind::Section) break;
-        if (m.kind == Kind::Key) AddOnce(names, m.name);
+        if (m.kind == Kind::Key) AddOnce(names, seen, m.name);
     }
     return names;
 }
