@@ -14,8 +14,10 @@ HOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hold_inhibito
 
 def start_bus(session):
     """A private session bus for this display; its address goes into the session's environment."""
+    log = open(os.path.join(session.tmp, "bus.log"), "wb")
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=session.env,
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+                           stdout=subprocess.PIPE, stderr=log, stdin=subprocess.DEVNULL)
+    bus.log_path = log.name
     session.processes.append(bus)
     address = bus.stdout.readline().decode().strip()
     check(address, "dbus-daemon gave no address")
@@ -71,8 +73,14 @@ def idle_from_now(session):
 
 
 def check_comes_on(session, watcher, last_input, reason):
-    wait_until(lambda: saver_shows(session, watcher), last_input + 3 - time.monotonic() + 0.05,
-               f"the saver within 3 s of the last input, {reason}")
+    """Waits for the saver; returns how long after last_input the screenshot that showed it began."""
+    def seen():
+        began = time.monotonic()
+        return saver_shows(session, watcher) and began
+    seen_at = wait_until(seen, 15, f"the saver, {reason}")
+    waited = seen_at - last_input
+    check(waited <= 3, f"the saver came on {waited:.2f} s after the last input, {reason}, not within 3 s")
+    return waited
 
 
 def check_stays_off(session, watcher, seconds):
@@ -91,19 +99,16 @@ def hold_inhibitor(session):
     log = open(os.path.join(session.tmp, "holder.log"), "wb")
     holder = subprocess.Popen(["/usr/bin/python3", HOLDER], env=session.env, stdin=subprocess.PIPE,
                               stdout=subprocess.PIPE, stderr=log)
+    holder.log_path = log.name
     session.processes.append(holder)
     cookie = holder.stdout.readline().strip()
-    if not (cookie.isdigit() and int(cookie) != 0):
-        with open(log.name, "rb") as f:
-            check(False, f"Inhibit gave no cookie: {cookie!r} {f.read().decode(errors='replace')}")
+    check(cookie.isdigit() and int(cookie) != 0, f"Inhibit gave no cookie: {cookie!r} {session.log_of(holder)}")
     return holder
 
 
 def test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it(session):
     watcher = start_watcher(session)
-    last_input = idle_from_now(session)
-    check_comes_on(session, watcher, last_input, "with no inhibitor")
-    waited = time.monotonic() - last_input
+    waited = check_comes_on(session, watcher, idle_from_now(session), "with no inhibitor")
     check(waited > IDLE_SECONDS - 0.5, f"the saver came on after {waited:.1f} s, before the idle time")
     end_with_key(session, watcher)
     # Idle again: it comes on again.
