@@ -100,9 +100,11 @@ int RunPick(const std::vector<std::string>& args, ToolStreams io)
     const PickCounts counts = RunPicks(markers, picks, seeds);
 
     std::ostream& out = io.out;
+    const size_t reached = markers.positions.size();
+    const bool wholeFile = markers.scanned == markers.size;
     out << path << ": " << picks << (picks == 1 ? " pick" : " picks") << " with --seed " << seeds.start << " --tick "
-        << seeds.firstPlacement << "; " << markers.total << (markers.total == 1 ? " cookie" : " cookies") << " in "
-        << markers.size << " bytes\n";
+        << seeds.firstPlacement << "; " << reached << (reached == 1 ? " cookie" : " cookies") << " in "
+        << (wholeFile ? "" : "the first " + std::to_string(markers.scanned) + " of ") << markers.size << " bytes\n";
     std::vector<size_t> order(markers.positions.size());
     std::iota(order.begin(), order.end(), size_t{0});
     if (line.flags.count("--by-count"))
@@ -118,9 +120,9 @@ int RunPick(const std::vector<std::string>& args, ToolStreams io)
         std::snprintf(row, sizeof row, " (none) %10" PRIu64 " %6.2f%%  ", counts.none, 100.0 * static_cast<double>(counts.none) / static_cast<double>(picks));
         out << row << "no marker in either block read: a black screen\n";
     }
-    if (markers.total > markers.positions.size())
-        out << "Cookies " << markers.positions.size() + 1 << " to " << markers.total
-            << " lie beyond the pick's reach and never come up.\n";
+    if (!wholeFile)
+        out << "The pick never reads past the first " << markers.scanned
+            << " bytes of the file: the cookies after them never come up (check lists them).\n";
     return ExitClean;
 }
 

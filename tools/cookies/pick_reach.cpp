@@ -23,38 +23,39 @@ bool ScanMarkers(InputFile& file, MarkerList& markers, std::string& error)
     std::vector<char> buffer(256 * 1024);
     char* const chunk = buffer.data();
     uint64_t at = 0;
-    while (at < markers.size) {
-        const long n = file.ReadAt(at, chunk, static_cast<size_t>(std::min<uint64_t>(buffer.size(), markers.size - at)));
+    while (at < reach) {
+        const long n = file.ReadAt(at, chunk, static_cast<size_t>(std::min<uint64_t>(buffer.size(), reach - at)));
         if (n < 0) {
             error = file.Error();
             return false;
         }
         if (n == 0) break;
         for (const char* p = chunk; (p = static_cast<const char*>(std::memchr(p, 0x01, static_cast<size_t>(chunk + n - p))));
-             p++) {
-            const uint64_t position = at + static_cast<uint64_t>(p - chunk);
-            if (position < reach) markers.positions.push_back(static_cast<uint32_t>(position));
-            markers.total++;
-        }
+             p++)
+            markers.positions.push_back(static_cast<uint32_t>(at + static_cast<uint64_t>(p - chunk)));
         at += static_cast<uint64_t>(n);
     }
+    markers.scanned = at;
     return true;
 }
 
-std::vector<int32_t> CookieAtEachOffset(const MarkerList& markers)
+CookieAtOffset::CookieAtOffset(const MarkerList& markers) : at_(markers.positions)
 {
-    // Sized by the plain bound on the sum of draws, so that no offset can fall outside.
+    // Stretches up to the plain bound on the sum of draws, so that no offset can fall outside.
     const uint64_t offsets = std::min<uint64_t>(markers.size, uint64_t{127} * 32767 + 1);
-    std::vector<int32_t> cookieAt(static_cast<size_t>(offsets), -1);
-    const std::vector<uint32_t>& at = markers.positions;
+    for (uint64_t start = 0; start <= offsets + PickBlock; start += PickBlock)
+        firstFrom_.push_back(static_cast<uint32_t>(std::lower_bound(at_.begin(), at_.end(), start) - at_.begin()));
     // When the block at the offset holds no marker, the block at the start of the file is read.
-    const int32_t fallback = !at.empty() && at[0] < std::min<uint64_t>(PickBlock, markers.size) ? 0 : -1;
-    size_t next = at.size();   // first marker at or after the offset
-    for (uint64_t o = offsets; o-- > 0;) {
-        while (next > 0 && at[next - 1] >= o) next--;
-        cookieAt[o] = next < at.size() && at[next] - o < PickBlock ? static_cast<int32_t>(next) : fallback;
-    }
-    return cookieAt;
+    fallback_ = !at_.empty() && at_[0] < std::min<uint64_t>(PickBlock, markers.size) ? 0 : -1;
+}
+
+int32_t CookieAtOffset::operator()(uint32_t offset) const
+{
+    const size_t stretch = offset / PickBlock;
+    const auto from = at_.begin() + firstFrom_[stretch], to = at_.begin() + firstFrom_[stretch + 1];
+    // The first marker at or after the offset: in its stretch, or else the next stretch's first.
+    const size_t next = static_cast<size_t>(std::lower_bound(from, to, offset) - at_.begin());
+    return next < at_.size() && at_[next] - offset < PickBlock ? static_cast<int32_t>(next) : fallback_;
 }
 
 }  // namespace cookies

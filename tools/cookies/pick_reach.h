@@ -24,17 +24,28 @@ enum class Reach { Picked, Rarely, Never };
 // any) and the file's size as the saver sees it.
 Reach ReachOfMarker(std::optional<uint64_t> previous, uint64_t marker, uint64_t size);
 
-// The markers of a file that a pick can ever see, streamed from it.
+// The markers of a file that a pick can ever see, read from the part of the file that the
+// pick can reach and no further.
 struct MarkerList {
     uint64_t size = 0;                 // as the saver sees it
+    uint64_t scanned = 0;              // the bytes read from the start: the pick's reach, or the whole file
     std::vector<uint32_t> positions;   // markers within the pick's reach, in file order
-    uint64_t total = 0;                // every marker the saver can read
 };
 // False, with the file's error, when a read fails.
 bool ScanMarkers(InputFile& file, MarkerList& markers, std::string& error);
 
-// For every offset that RandomFileOffset can return for the file: the index of the marker whose cookie it
-// takes, or -1 when neither read finds one.
-std::vector<int32_t> CookieAtEachOffset(const MarkerList& markers);
+// For an offset that RandomFileOffset can return for the file: the index of the marker whose
+// cookie it takes, or -1 when neither read finds one. The markers are searched from the
+// first one of the offset's 4096-byte stretch of the file, so no table per offset is held.
+class CookieAtOffset {
+public:
+    explicit CookieAtOffset(const MarkerList& markers);
+    int32_t operator()(uint32_t offset) const;
+
+private:
+    const std::vector<uint32_t>& at_;
+    std::vector<uint32_t> firstFrom_;   // per stretch: index of the first marker at or after its start
+    int32_t fallback_;                  // what the read at the start of the file finds
+};
 
 }  // namespace cookies

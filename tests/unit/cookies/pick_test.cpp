@@ -91,6 +91,26 @@ TEST_F(Pick, AFileWhoseFirstMarkerLiesBeyondTheFirstBlockCanShowNothing)
         << run.out;
 }
 
+TEST_F(Pick, AFileBeyondThePicksReachIsReadOnlyAsFarAsTheReach)
+{
+    // Cookies of 100 bytes over 3 MB, then a hole of zeros to 1 GiB that nothing reads.
+    std::string file;
+    while (file.size() < 3000000) file += CookieFileOf({{std::string(95, 'a' + file.size() / 100 % 26)}});
+    const std::string path = WriteFile("big.dat", file);
+    std::filesystem::resize_file(path, uint64_t{1} << 30);
+    const PickSeeds seeds{11, 22};
+    EXPECT_EQ(ToolPicks(path, 3000, seeds), SaverPicks(path, 3000, seeds));
+
+    const ToolRun run = Run({"pick", path, "-n", "10", "--seed", "11", "--tick", "22"});
+    ASSERT_EQ(run.status, ExitClean) << run.err;
+    const std::string reach = std::to_string(DeepestOffset + PickBlock);
+    const size_t reached = (DeepestOffset + PickBlock + 99) / 100;
+    EXPECT_NE(run.out.find("; " + std::to_string(reached) + " cookies in the first " + reach + " of 1073741824 bytes\n"),
+              std::string::npos)
+        << run.out.substr(0, 200);
+    EXPECT_NE(run.out.find("The pick never reads past the first " + reach + " bytes of the file"), std::string::npos);
+}
+
 TEST_F(Pick, TheTableListsEveryCookieInOrderOrByCount)
 {
     const std::string path = WriteFile("c.dat", CookieFileOf({{"first"}, {"b"}, {std::string(200, 'x')}, {"after the long one"}}));
