@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform::gdi {
 namespace {
@@ -77,12 +78,88 @@ void StrokeWide(Canvas& canvas, const Stroke& stroke, int x0, int y0, int x1, in
 
 }  // namespace
 
+namespace {
+
+// Pixels compared a vector at a time; the compiler makes vector instructions of it where the
+// target has them, and plain ones elsewhere.
+using PixelVector = uint32_t __attribute__((vector_size(16)));
+constexpr int kVectorPixels = sizeof(PixelVector) / sizeof(uint32_t);
+constexpr int kScanPixels = 4 * kVectorPixels;
+
+bool HoldsOnly(const uint32_t* at, uint32_t pixel)   // the kScanPixels pixels from at
+{
+    PixelVector others = {};
+    for (int k = 0; k < kScanPixels; k += kVectorPixels) {
+        PixelVector pixels;
+        std::memcpy(&pixels, at + k, sizeof pixels);
+        others |= pixels ^ pixel;
+    }
+    uint64_t halves[2];
+    std::memcpy(halves, &others, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
+}
+
+// The first pixel of [from, to) that is not pixel, or to.
+uint32_t* FirstOther(uint32_t* from, uint32_t* to, uint32_t pixel)
+{
+    while (to - from >= kScanPixels && HoldsOnly(from, pixel)) from += kScanPixels;
+    while (from < to && *from == pixel) ++from;
+    return from;
+}
+
+// Just past the last pixel of [from, to) that is not pixel, or from.
+uint32_t* EndOfOthers(uint32_t* from, uint32_t* to, uint32_t pixel)
+{
+    while (to - from >= kScanPixels && HoldsOnly(to - kScanPixels, pixel)) to -= kScanPixels;
+    while (to > from && to[-1] == pixel) --to;
+    return to;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b)
+{
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The part of r that may hold other pixels than pixel: all of r, unless a note of a fill with
+// pixel covers r; then only what later notes over r cover.
+PixelRect InDoubt(const Surface& surface, const PixelRect& r, uint32_t pixel)
+{
+    const std::span<const SurfaceNote> notes = surface.Notes();
+    PixelRect later;
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
+        const PixelRect area = Intersect({note->left, note->top, note->right, note->bottom}, r);
+        if (area.Empty()) continue;
+        if (note->kind == SurfaceNote::Kind::Fill && note->pixel == pixel && area.left == r.left &&
+            area.top == r.top && area.right == r.right && area.bottom == r.bottom)
+            return later;
+        later = Union(later, area);
+    }
+    return r;
+}
+
+}  // namespace
+
 void FillArea(Canvas& canvas, const PixelRect& area, uint32_t pixel)
 {
     PixelRect r = Intersect(area, canvas.clip);
     if (r.Empty()) return;
-    for (int y = r.top; y < r.bottom; ++y) std::fill(canvas.surface->Row(y) + r.left, canvas.surface->Row(y) + r.right, pixel);
-    canvas.Touch(r);
+    // Pixels that already hold the colour are left alone and only what changes is reported:
+    // a black window wiped again, or a new bitmap painted black, costs no writes and sends
+    // nothing to the screen. Under a fill of the same colour the surface's notes tell which
+    // pixels can differ, and only those are read.
+    PixelRect doubt = InDoubt(*canvas.surface, r, pixel);
+    PixelRect changed;
+    for (int y = doubt.top; y < doubt.bottom; ++y) {
+        uint32_t* row = canvas.surface->Row(y);
+        uint32_t* first = FirstOther(row + doubt.left, row + doubt.right, pixel);
+        if (first == row + doubt.right) continue;
+        uint32_t* end = EndOfOthers(first, row + doubt.right, pixel);
+        std::fill(first, end, pixel);
+        changed = Union(changed, {static_cast<int>(first - row), y, static_cast<int>(end - row), y + 1});
+    }
+    canvas.Touch(changed);
     canvas.surface->Filled(r.left, r.top, r.right, r.bottom, pixel);
 }
 
@@ -231,32 +308,67 @@ void DrawPolygon(Canvas& canvas, const std::vector<PointD>& points, const Stroke
     }
 }
 
+namespace {
+
+// (c * a + d * (255 - a) + 127) / 255 for each 8-bit channel of c and d, exact, with red and
+// blue in the two 16-bit halves of one word: no channel's sum exceeds 65152, and below 65535
+// x / 255 is (x + 1 + (x >> 8)) >> 8. a 0 gives d and 255 gives c, so no case needs a branch.
+// P is one pixel or a vector of them, lane by lane.
+template <typename P>
+P Blend(P c, P d, P a)
+{
+    constexpr uint32_t redBlue = 0xFF00FF, halves = 0x00FF00FF;
+    const P inverse = 255 - a;
+    P rb = (c & redBlue) * a + (d & redBlue) * inverse + 0x7F007F;
+    P g = ((c >> 8) & 0xFF) * a + ((d >> 8) & 0xFF) * inverse + 0x7F;
+    rb = ((rb + 0x10001 + ((rb >> 8) & halves)) >> 8) & halves;
+    g = ((g + 1 + (g >> 8)) >> 8) & 0xFF;
+    return rb | (g << 8);
+}
+
+using CoverageVector = uint8_t __attribute__((vector_size(kVectorPixels)));
+
+// Blends the kVectorPixels pixels from row; FALSE, and nothing written, when none is covered.
+bool BlendVectorOf(uint32_t* row, const uint8_t* coverage, uint32_t pixel)
+{
+    CoverageVector a;
+    std::memcpy(&a, coverage, sizeof a);
+    uint32_t covered;
+    std::memcpy(&covered, &a, sizeof covered);
+    if (covered == 0) return false;
+    PixelVector d, c = {};
+    c += pixel;
+    std::memcpy(&d, row, sizeof d);
+    d = Blend(c, d, __builtin_convertvector(a, PixelVector));
+    std::memcpy(row, &d, sizeof d);
+    return true;
+}
+
+}  // namespace
+
 void BlendMask(Canvas& canvas, int x, int y, int width, int height, const uint8_t* coverage, int pitch,
                uint32_t pixel, const PixelRect& limit)
 {
     PixelRect r = Intersect(Intersect({x, y, x + width, y + height}, canvas.clip), limit);
     if (r.Empty()) return;
-    uint32_t cr = (pixel >> 16) & 0xFF, cg = (pixel >> 8) & 0xFF, cb = pixel & 0xFF;
     bool touched = false;
     for (int py = r.top; py < r.bottom; ++py) {
         const uint8_t* src = coverage + size_t(py - y) * pitch - x;
         uint32_t* row = canvas.surface->Row(py);
-        for (int px = r.left; px < r.right; ++px) {
-            uint32_t a = src[px];
-            if (a == 0) continue;
-            touched = true;
-            uint32_t d = row[px];
-            if (a == 255) {
-                row[px] = pixel;
-                continue;
-            }
-            uint32_t inverse = 255 - a;
-            uint32_t dr = (cr * a + ((d >> 16) & 0xFF) * inverse + 127) / 255;
-            uint32_t dg = (cg * a + ((d >> 8) & 0xFF) * inverse + 127) / 255;
-            uint32_t db = (cb * a + (d & 0xFF) * inverse + 127) / 255;
-            uint32_t blended = (dr << 16) | (dg << 8) | db;
-            row[px] = canvas.mono ? MonoPixel(blended) : blended;
+        // Glyphs are mostly empty, and an uncovered pixel blends to itself.
+        bool rowTouched = false;
+        int px = r.left;
+        for (; r.right - px >= kVectorPixels; px += kVectorPixels)
+            rowTouched |= BlendVectorOf(row + px, src + px, pixel);
+        for (; px < r.right; ++px) {
+            if (src[px] == 0) continue;
+            rowTouched = true;
+            row[px] = Blend<uint32_t>(pixel, row[px], src[px]);
         }
+        // A monochrome surface holds only black and white, which stay as they are.
+        if (rowTouched && canvas.mono)
+            for (px = r.left; px < r.right; ++px) row[px] = MonoPixel(row[px]);
+        touched |= rowTouched;
     }
     if (touched) canvas.Touch(r);
 }

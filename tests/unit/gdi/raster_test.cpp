@@ -1,0 +1,78 @@
+// The pixel work under text and fills: every coverage value blends exactly as the per-channel
+// rounding rule says, wherever it falls in a row, and a fill reports only the pixels it changed.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/raster.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+// (c * a + d * (255 - a) + 127) / 255 in each channel.
+uint32_t ReferenceBlend(uint32_t c, uint32_t d, uint32_t a)
+{
+    uint32_t out = 0;
+    for (int shift : {0, 8, 16}) {
+        uint32_t cc = (c >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= ((cc * a + dc * (255 - a) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+Canvas CanvasOver(platform::Surface& surface)
+{
+    Canvas canvas;
+    canvas.surface = &surface;
+    canvas.clip = {0, 0, surface.width, surface.height};
+    return canvas;
+}
+
+}  // namespace
+
+TEST(Raster, EveryCoverageBlendsByTheRoundingRuleInVectorsAndInTheRowsTail)
+{
+    // Rows of 259 pixels: vectors of four, then a tail of three; each row starts at another
+    // offset, so every coverage value meets both paths.
+    constexpr int width = 259;
+    const uint32_t texts[] = {0xFFFFFF, 0x00FF00, 0x123456, 0xFEDCBA};
+    const uint32_t grounds[] = {0x000000, 0xFFFFFF, 0x80FF01, 0x0A0B0C};
+    for (uint32_t text : texts)
+        for (uint32_t ground : grounds)
+            for (int shift = 0; shift < 4; ++shift) {
+                platform::Surface surface(width, 1);
+                std::fill(surface.pixels.begin(), surface.pixels.end(), ground);
+                std::vector<uint8_t> coverage(width);
+                for (int x = 0; x < width; ++x) coverage[x] = static_cast<uint8_t>((x + shift) % 256);
+                Canvas canvas = CanvasOver(surface);
+                BlendMask(canvas, 0, 0, width, 1, coverage.data(), width, text, canvas.clip);
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(surface.pixels[x], ReferenceBlend(text, ground, coverage[x]))
+                        << std::hex << "text " << text << " on " << ground << ", coverage " << std::dec
+                        << int(coverage[x]) << " at " << x;
+            }
+}
+
+TEST(Raster, AFillReportsOnlyThePixelsItChanged)
+{
+    platform::Surface surface(40, 6);
+    surface.Row(2)[5] = 0xFF0000;
+    surface.Row(4)[33] = 0x00FF00;
+    Canvas canvas = CanvasOver(surface);
+    FillArea(canvas, canvas.clip, 0);
+    EXPECT_EQ(canvas.dirty.left, 5);
+    EXPECT_EQ(canvas.dirty.top, 2);
+    EXPECT_EQ(canvas.dirty.right, 34);
+    EXPECT_EQ(canvas.dirty.bottom, 5);
+    for (uint32_t pixel : surface.pixels) ASSERT_EQ(pixel, 0u);
+
+    Canvas again = CanvasOver(surface);
+    FillArea(again, again.clip, 0);
+    EXPECT_TRUE(again.dirty.Empty()) << "black on black changes nothing";
+
+    FillArea(again, {3, 1, 37, 3}, 0x0000FF);
+    for (int y = 0; y < surface.height; ++y)
+        for (int x = 0; x < surface.width; ++x)
+            ASSERT_EQ(surface.Row(y)[x], x >= 3 && x < 37 && y >= 1 && y < 3 ? 0x0000FFu : 0u) << x << "," << y;
+    EXPECT_EQ(again.dirty.left, 3);
+    EXPECT_EQ(again.dirty.right, 37);
+}
