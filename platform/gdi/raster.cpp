@@ -148,7 +148,9 @@ void FillArea(Canvas& canvas, const PixelRect& area, uint32_t pixel)
     // Pixels that already hold the colour are left alone and only what changes is reported:
     // a black window wiped again, or a new bitmap painted black, costs no writes and sends
     // nothing to the screen. Under a fill of the same colour the surface's notes tell which
-    // pixels can differ, and only those are read.
+    // pixels can differ, and only those are read. A fill that changes nothing leaves the
+    // surface's memory and notes as they are, so black pages once read are not given back
+    // only to be read in again at the next fill.
     PixelRect doubt = InDoubt(*canvas.surface, r, pixel);
     PixelRect changed;
     for (int y = doubt.top; y < doubt.bottom; ++y) {
@@ -159,6 +161,7 @@ void FillArea(Canvas& canvas, const PixelRect& area, uint32_t pixel)
         std::fill(first, end, pixel);
         changed = Union(changed, {static_cast<int>(first - row), y, static_cast<int>(end - row), y + 1});
     }
+    if (changed.Empty()) return;
     canvas.Touch(changed);
     canvas.surface->Filled(r.left, r.top, r.right, r.bottom, pixel);
 }

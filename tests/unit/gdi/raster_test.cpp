@@ -41,6 +41,7 @@ TEST(Raster, EveryCoverageBlendsByTheRoundingRuleInVectorsAndInTheRowsTail)
             for (int shift = 0; shift < 4; ++shift) {
                 platform::Surface surface(width, 1);
                 std::fill(surface.pixels.begin(), surface.pixels.end(), ground);
+                surface.Wrote(0, 0, width, 1);
                 std::vector<uint8_t> coverage(width);
                 for (int x = 0; x < width; ++x) coverage[x] = static_cast<uint8_t>((x + shift) % 256);
                 Canvas canvas = CanvasOver(surface);
@@ -57,6 +58,7 @@ TEST(Raster, AFillReportsOnlyThePixelsItChanged)
     platform::Surface surface(40, 6);
     surface.Row(2)[5] = 0xFF0000;
     surface.Row(4)[33] = 0x00FF00;
+    surface.Wrote(0, 0, surface.width, surface.height);
     Canvas canvas = CanvasOver(surface);
     FillArea(canvas, canvas.clip, 0);
     EXPECT_EQ(canvas.dirty.left, 5);
@@ -75,4 +77,42 @@ TEST(Raster, AFillReportsOnlyThePixelsItChanged)
             ASSERT_EQ(surface.Row(y)[x], x >= 3 && x < 37 && y >= 1 && y < 3 ? 0x0000FFu : 0u) << x << "," << y;
     EXPECT_EQ(again.dirty.left, 3);
     EXPECT_EQ(again.dirty.right, 37);
+}
+
+TEST(Raster, AFillUnderASurfacesNotesStillReachesEveryPixelThatDiffers)
+{
+    // Drawn after the surface was noted all black: a copy, a fill of another colour, a fill of
+    // black over the copy; each leaves pixels that a black fill of the whole must reach.
+    struct Case {
+        const char* what;
+        void (*draw)(platform::Surface&);
+        PixelRect lit;
+    };
+    const Case cases[] = {
+        {"a copy", [](platform::Surface& s) {
+             for (int x = 10; x < 20; ++x) s.Row(1)[x] = s.Row(2)[x] = 0xFF0000;
+             s.Copied(10, 1, 20, 3, 77, 0, 0);
+         }, {10, 1, 20, 3}},
+        {"a fill of red", [](platform::Surface& s) {
+             for (int x = 0; x < 5; ++x) s.Row(4)[x] = 0xFF0000;
+             s.Filled(0, 4, 5, 5, 0xFF0000);
+         }, {0, 4, 5, 5}},
+        {"a copy half under a black fill", [](platform::Surface& s) {
+             for (int x = 30; x < 36; ++x) s.Row(0)[x] = 0x00FF00;
+             s.Copied(30, 0, 36, 2, 78, 0, 0);
+             s.Filled(33, 0, 40, 6, 0);
+             for (int x = 33; x < 36; ++x) s.Row(0)[x] = 0;
+         }, {30, 0, 33, 1}},
+    };
+    for (const Case& c : cases) {
+        platform::Surface surface(40, 6);
+        c.draw(surface);
+        Canvas canvas = CanvasOver(surface);
+        FillArea(canvas, canvas.clip, 0);
+        for (uint32_t pixel : surface.pixels) ASSERT_EQ(pixel, 0u) << c.what;
+        EXPECT_EQ(canvas.dirty.left, c.lit.left) << c.what;
+        EXPECT_EQ(canvas.dirty.top, c.lit.top) << c.what;
+        EXPECT_EQ(canvas.dirty.right, c.lit.right) << c.what;
+        EXPECT_EQ(canvas.dirty.bottom, c.lit.bottom) << c.what;
+    }
 }
