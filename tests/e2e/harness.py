@@ -33,6 +33,20 @@ def cookie_box(session, shot=None):
     return shot.bounding_box(is_green)
 
 
+def with_own_suppressions(env, directory):
+    """env with the sanitizers' suppression file copied into directory, for a program that may
+    not read the source tree (another user's, or one whose trees are hidden)."""
+    options = env.get("LSAN_OPTIONS", "")
+    parts = []
+    for part in options.split(":") if options else []:
+        if part.startswith("suppressions=") and os.path.exists(part.split("=", 1)[1]):
+            copy = os.path.join(directory, "lsan.supp")
+            shutil.copyfile(part.split("=", 1)[1], copy)
+            part = "suppressions=" + copy
+        parts.append(part)
+    return {**env, "LSAN_OPTIONS": ":".join(parts)} if parts else dict(env)
+
+
 class Failure(Exception):
     pass
 

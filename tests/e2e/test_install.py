@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness import GREEN_ATTR, Failure, check, cookie_box, main, wait_until
+from harness import GREEN_ATTR, Failure, check, cookie_box, main, wait_until, with_own_suppressions
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SETUP_TITLE = "Parlavine Screen Saver"
@@ -54,27 +54,13 @@ def _namespace_command():
     return None
 
 
-def _move_sanitizer_files(session):
-    """The sanitizers' suppression file lives in the source tree: give the hidden program a copy."""
-    options = session.env.get("LSAN_OPTIONS", "")
-    parts = []
-    for part in options.split(":") if options else []:
-        if part.startswith("suppressions="):
-            copy = os.path.join(session.tmp, "lsan.supp")
-            shutil.copyfile(part.split("=", 1)[1], copy)
-            part = "suppressions=" + copy
-        parts.append(part)
-    if parts:
-        session.env["LSAN_OPTIONS"] = ":".join(parts)
-
-
 def launcher(session):
     """A script that runs a program of the installed copy from an empty directory, with the
     source and build trees covered by empty file systems that only it sees."""
     path = os.path.join(session.tmp, "run-installed")
     if os.path.exists(path):
         return path
-    _move_sanitizer_files(session)
+    session.env = with_own_suppressions(session.env, session.tmp)
     cwd = os.path.join(session.tmp, "elsewhere")
     os.makedirs(cwd)
     namespace = _namespace_command()

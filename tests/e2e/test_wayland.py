@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import time
 
-from harness import GREEN_ATTR, Failure, Screenshot, check, main, is_green, wait_until
+from harness import GREEN_ATTR, Failure, Screenshot, check, main, is_green, wait_until, with_own_suppressions
 
 USER = "quoravel-e2e"
 SETUP_TITLE = "Parlavine Screen Saver"
@@ -52,17 +52,18 @@ class Sway:
             f.write("xwayland enable\n")
             if swayidle:
                 f.write(f"exec swayidle -w timeout 3 '{self.program} /s'\n")
-        for root, dirs, files in os.walk(self.tmp):
-            for name in [root, *(os.path.join(root, n) for n in dirs + files)]:
-                os.lchown(name, self.uid, self.gid)
         self.env = {k: v for k, v in os.environ.items()
                     if not k.startswith(("XDG_", "QUORAVEL_", "WAYLAND_", "SWAYSOCK", "DBUS_")) and k != "DISPLAY"}
         self.env.update(HOME=self.home, XDG_RUNTIME_DIR=self.runtime, QUORAVEL_WINDIR=self.windir,
                         WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
                         WLR_HEADLESS_OUTPUTS=str(len(OUTPUTS)))
+        self.env = with_own_suppressions(self.env, self.home)
+        for root, dirs, files in os.walk(self.tmp):
+            for name in [root, *(os.path.join(root, n) for n in dirs + files)]:
+                os.lchown(name, self.uid, self.gid)
         self.sway = self.start(["sway", "-c", config])
-        socket = wait_until(self.ipc_socket, 20, "sway's IPC socket")
-        self.env.update(SWAYSOCK=socket, WAYLAND_DISPLAY="wayland-1")
+        socket = wait_until(lambda: self.socket("sway-ipc."), 20, "sway's IPC socket")
+        self.env.update(SWAYSOCK=socket, WAYLAND_DISPLAY=os.path.basename(self.socket("wayland-")))
         wait_until(lambda: self.run(["swaymsg", "-t", "get_version"], check_rc=False).returncode == 0, 20,
                    "sway to answer")
         self.display = wait_until(self.xwayland_display, 20, "XWayland")
@@ -93,8 +94,8 @@ class Sway:
             raise Failure(f"{argv[0]} failed: {result.stderr.decode(errors='replace')}")
         return result
 
-    def ipc_socket(self):
-        names = [n for n in os.listdir(self.runtime) if n.startswith("sway-ipc.")]
+    def socket(self, prefix):
+        names = [n for n in os.listdir(self.runtime) if n.startswith(prefix) and not n.endswith(".lock")]
         return os.path.join(self.runtime, names[0]) if names else None
 
     def xwayland_display(self):

@@ -2,14 +2,13 @@
 program owns, input left to that program, and a clean end on SIGTERM or when the window goes."""
 
 import os
-import re
 import shutil
 import signal
 import subprocess
 import tempfile
 
 from harness import DESKTOP, check, main, wait_until
-from harness import GREEN_ATTR, is_green
+from harness import GREEN_ATTR, is_green, with_own_suppressions
 from test_saver import configure
 
 DARK_BLUE = (0, 0, 128)
@@ -223,11 +222,7 @@ def daemon_home(session, installed=False):
                 f"programs: {copy} -root \\n\n")
     env = {k: v for k, v in session.env.items() if not k.startswith(("XDG_", "QUORAVEL_", "XSCREENSAVER"))}
     env.update(HOME=home, QUORAVEL_WINDIR=windir)
-    # A sanitizer build reads its suppressions as that user too.
-    match = re.search(r"suppressions=([^:]+)", env.get("LSAN_OPTIONS", ""))
-    if match and os.path.exists(match.group(1)):
-        shutil.copy2(match.group(1), os.path.join(home, "lsan.supp"))
-        env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(match.group(1), os.path.join(home, "lsan.supp"))
+    env = with_own_suppressions(env, home)
     for root, dirs, files in os.walk(home):
         for name in [root, *(os.path.join(root, n) for n in dirs + files)]:
             for_nobody(name)
