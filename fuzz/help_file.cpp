@@ -1,4 +1,5 @@
-// The help file parser on any bytes; what it accepts must also lay out and paint.
+// The help file parser on any bytes; what it accepts must also load through WinHelp, lay
+// out and paint, and what it refuses must not.
 #include <windows.h>
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "memory_file.h"
 #include "platform/help/help_file.h"
 #include "platform/help/help_window.h"
 #include "platform/present/headless/headless.h"
@@ -44,18 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     platform::help::HelpParseError error;
     std::optional<HelpFile> file = platform::help::ParseHelpFile(bytes, &error);
-    if (!file) {
-        Check(!error.message.empty());
-        return 0;
-    }
-    CheckShape(*file);
-    if (size <= kShownInputBytes) {
-        const uint32_t context = file->topics.back().context;
-        HWND hwnd = platform::help::ShowHelpTopic({"/fuzz/input.hlp", "input.hlp"}, std::move(*file), context);
-        Check(hwnd != 0);
+    if (file) CheckShape(*file);
+    else Check(!error.message.empty());
+    if (size > kShownInputBytes) return 0;
+
+    // As the program asks for it: the file found, read, parsed again and its topic shown.
+    static const MemoryFile help("input.hlp");
+    help.Hold(data, size);
+    const DWORD context = file ? file->topics.back().context : 0;
+    const BOOL shown = WinHelp(0, help.path(), HELP_CONTEXT, context);
+    Check(shown == (file ? TRUE : FALSE));
+    if (shown) {
         headless::PressKey(VK_END);
         headless::RunPending();
-        DestroyWindow(hwnd);
     }
+    WinHelp(0, help.path(), HELP_QUIT, 0);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "platform/startup_xscreensaver/arguments.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +21,9 @@ bool ParseWindowId(const char* text, unsigned long& id)
         base = 16;
         text += 2;
     }
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (!(base == 16 ? std::isxdigit(first) : std::isdigit(first))) return false;
+    // Digits only, to the end: strtoull alone would also take a second "0x", blanks or a sign.
+    const size_t digits = std::strspn(text, base == 16 ? "0123456789abcdefABCDEF" : "0123456789");
+    if (digits == 0 || text[digits] != '\0') return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text, &end, base);

@@ -92,6 +92,7 @@ TEST(XscreensaverArguments, WindowIdsAreDecimalOrHexAndFitThirtyTwoBits)
         {"0xFFFFFFFF", true, 0xFFFFFFFF}, {"4294967296", false, 0}, {"0x100000000", false, 0},
         {"0", false, 0}, {"0x0", false, 0}, {"", false, 0}, {"-5", false, 0}, {" 5", false, 0},
         {"5 ", false, 0}, {"0x-5", false, 0}, {"99999999999999999999999", false, 0},
+        {"0x0x1", false, 0}, {"0X0x1A", false, 0}, {"0x+1", false, 0}, {"0x 1", false, 0},
     };
     for (const auto& c : cases) {
         unsigned long id = 0;
