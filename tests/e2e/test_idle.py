@@ -127,7 +127,7 @@ def test_an_inhibitor_keeps_it_off_until_it_is_released(session):
     holder.stdin.write(b"release\n")
     holder.stdin.flush()
     check(holder.stdout.readline().strip() == b"released", "UnInhibit was refused")
-    # Idle all along, so the saver is due at once; the 3 s count from the release.
+    # The server's timer starts anew at the release, so the 3 s count from there.
     check_comes_on(session, watcher, released, "after the release")
     end_with_key(session, watcher)
 

@@ -67,12 +67,8 @@ int main(int argc, char** argv)
         std::string failure;
         if (!saver.Start(failure)) Report(failure);
     };
-    // The timer stands still while an inhibitor is held; once the last one goes, a user
-    // who has been idle all along gets the saver at once.
-    auto heldChanged = [&](bool held) {
-        timer->Suspend(held);
-        if (!held && timer->IsOn()) startSaver();
-    };
+    // The timer stands still while an inhibitor is held and starts anew when the last goes.
+    auto heldChanged = [&](bool held) { timer->Suspend(held); };
     auto service = idle::ScreenSaverService::Open(heldChanged, error);
     if (!service) Report(error + "; inhibitors are not heard");
 

@@ -87,12 +87,6 @@ bool ServerTimer::CameOn()
     return cameOn;
 }
 
-bool ServerTimer::IsOn()
-{
-    XScreenSaverInfo info = {};
-    return XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), &info) && info.state == ScreenSaverOn;
-}
-
 void ServerTimer::Suspend(bool suspended)
 {
     XScreenSaverSuspend(display_, suspended ? True : False);

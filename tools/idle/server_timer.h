@@ -22,8 +22,6 @@ public:
     int Fd() const;
     // Reads what the server sent; true when its screen saver came on since the last call.
     bool CameOn();
-    // Whether the server's screen saver is on now.
-    bool IsOn();
     // While suspended the timer does not run, as for a film that plays.
     void Suspend(bool suspended);
     // The idle time in seconds (`xset s`); 0 when the timer is off.
