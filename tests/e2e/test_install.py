@@ -134,7 +134,11 @@ def test_installed_cookie_tool_reads_the_bundled_cookies(session):
     check(code == 0 and out == f"{markers}\n".encode(), f"count gave {out!r} ({code}): {err!r}")
     code, out, err = run_installed(session, os.path.join(usr, "bin", "quoravel-cookies"), "check", dat)
     check(code == 0, f"the bundled cookies do not check clean: {out.decode(errors='replace')}")
-    check(os.path.isfile(os.path.join(usr, "share", "man", "man6", "quoravel.6")), "the manual page is not installed")
+    man = os.path.join(usr, "share", "man", "man6")
+    check(os.path.isfile(os.path.join(man, "quoravel.6")), "the manual page is not installed")
+    for program in ("quoravel-cookies", "quoravel-xscreensaver", "quoravel-idle"):
+        check(os.path.realpath(os.path.join(man, f"{program}.6")) == os.path.realpath(os.path.join(man, "quoravel.6")),
+              f"man {program} does not find the manual page")
 
 
 def desktop_entry(path):
