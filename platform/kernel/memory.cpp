@@ -25,7 +25,7 @@ constexpr size_t HandleCount = 0x10000;
 constexpr DWORD GlobalBlockLimit = 16 * 1024 * 1024 - 64 * 1024;
 
 struct HandleTable {
-    std::vector<Block> blocks = std::vector<Block>(HandleCount);
+    std::vector<Block> blocks;   // grows as handles are first handed out: a full table is 1 MiB
     size_t next = 1;   // handed out round the table, so a freed handle is not reused at once
     size_t live = 0;
     int failLocal = 0;
@@ -57,6 +57,7 @@ HANDLE Allocate(Heap heap, UINT flags, size_t bytes)
     for (size_t tried = 0; tried < HandleCount; ++tried) {
         const size_t index = table.next;
         table.next = table.next + 1 < HandleCount ? table.next + 1 : 1;
+        if (index >= table.blocks.size()) table.blocks.resize(index + 1);
         Block& block = table.blocks[index];
         if (block.heap != Heap::None) continue;
         block.heap = heap;
@@ -70,8 +71,9 @@ HANDLE Allocate(Heap heap, UINT flags, size_t bytes)
 
 Block* Find(Heap heap, HANDLE handle)
 {
-    Block& block = Table().blocks[handle];
-    return handle != 0 && block.heap == heap ? &block : nullptr;
+    std::vector<Block>& blocks = Table().blocks;
+    if (handle == 0 || handle >= blocks.size()) return nullptr;
+    return blocks[handle].heap == heap ? &blocks[handle] : nullptr;
 }
 
 void* Lock(Heap heap, HANDLE handle)
