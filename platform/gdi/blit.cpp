@@ -126,10 +126,13 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
             }
         }
     }
-    d.Touch(area);
     // A straight copy from another surface can be repeated by a presentation that keeps the source.
-    if (rop == SRCCOPY && !toColour && !toMono && s.surface != d.surface)
+    if (rop == SRCCOPY && !toColour && !toMono && s.surface != d.surface) {
+        d.Record(area);
         d.surface->Copied(area.left, area.top, area.right, area.bottom, s.surface->Stamp(), area.left + offsetX,
                           area.top + offsetY);
+    } else {
+        d.Touch(area);
+    }
     return TRUE;
 }

@@ -34,6 +34,12 @@ void Canvas::Touch(const PixelRect& r)
 {
     if (r.Empty()) return;
     surface->Wrote(r.left, r.top, r.right, r.bottom);
+    Record(r);
+}
+
+void Canvas::Record(const PixelRect& r)
+{
+    if (r.Empty()) return;
     if (dirty.Empty()) {
         dirty = r;
         return;

@@ -35,8 +35,10 @@ struct Canvas {
     // A logical rectangle (right and bottom exclusive) clipped to the canvas.
     PixelRect Clip(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
 
-    // What a call changed; a fill or a straight copy then also tells the surface so.
+    // What a call changed, in a way that the surface's notes do not describe.
     void Touch(const PixelRect& r);
+    // What a call changed that tells the surface itself what it did (a fill, a straight copy).
+    void Record(const PixelRect& r);
     // The colour as this surface stores it (0x00RRGGBB, monochrome when the surface is).
     uint32_t Pixel(COLORREF color) const;
 };

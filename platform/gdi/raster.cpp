@@ -162,7 +162,7 @@ void FillArea(Canvas& canvas, const PixelRect& area, uint32_t pixel)
         changed = Union(changed, {static_cast<int>(first - row), y, static_cast<int>(end - row), y + 1});
     }
     if (changed.Empty()) return;
-    canvas.Touch(changed);
+    canvas.Record(changed);
     canvas.surface->Filled(r.left, r.top, r.right, r.bottom, pixel);
 }
 

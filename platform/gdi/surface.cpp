@@ -106,7 +106,16 @@ void Surface::Reset(int w, int h)
 void Surface::Wrote(int left, int top, int right, int bottom)
 {
     stamp_ = NextStamp();
-    std::erase_if(notes_, [&](const SurfaceNote& n) { return Overlaps(n, left, top, right, bottom); });
+    // A note that goes uncovers the older ones beneath it, which no longer hold there either.
+    std::vector<SurfaceNote> gone{{SurfaceNote::Kind::Fill, left, top, right, bottom, 0, 0, 0, 0}};
+    for (size_t i = notes_.size(); i-- > 0;) {
+        const SurfaceNote& n = notes_[i];
+        if (std::none_of(gone.begin(), gone.end(),
+                         [&](const SurfaceNote& g) { return Overlaps(n, g.left, g.top, g.right, g.bottom); }))
+            continue;
+        gone.push_back(n);
+        notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void Surface::Filled(int left, int top, int right, int bottom, uint32_t pixel)

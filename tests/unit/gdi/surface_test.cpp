@@ -128,7 +128,7 @@ TEST_F(SurfaceTest, RepeatingTheNotesInOrderGivesThePixelsUnderThem)
     std::mt19937 random(9);
     auto coordinate = [&](int limit) { return static_cast<int>(random() % (limit + 40)) - 20; };
     int copies = 0, fills = 0;
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 3000; ++step) {
         const int x = coordinate(W), y = coordinate(H), op = static_cast<int>(random() % 6);
         HBITMAP from = op == 4 ? mono : bitmaps[random() % 2];
         SelectObject(source, from);
@@ -171,8 +171,8 @@ TEST_F(SurfaceTest, RepeatingTheNotesInOrderGivesThePixelsUnderThem)
             }
         }
     }
-    EXPECT_GT(copies, 100) << "straight copies are noted";
-    EXPECT_GT(fills, 100) << "fills are noted";
+    EXPECT_GT(copies, 1000) << "straight copies are noted";
+    EXPECT_GT(fills, 1000) << "fills are noted";
     SelectObject(source, old);
     DeleteDC(source);
     for (HBITMAP b : bitmaps) DeleteObject(b);
@@ -189,8 +189,14 @@ TEST_F(SurfaceTest, ACopyIsNotedWithTheStampOfTheBitmapAsItWasAndGoesWhenDrawnOv
     HDC source = CreateCompatibleDC(windowDc);
     HGDIOBJ old = SelectObject(source, bitmap);
 
+    RECT all{0, 0, 200, 100};
+    FillRect(windowDc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     BitBlt(windowDc, 10, 20, 30, 20, source, 4, 2, SRCCOPY);
-    ASSERT_FALSE(surface_->Notes().empty());
+    // The copy goes on top of the fill, which still says what the rest of the window holds.
+    ASSERT_EQ(surface_->Notes().size(), 2u);
+    const platform::SurfaceNote fill = surface_->Notes().front();
+    EXPECT_EQ(fill.kind, platform::SurfaceNote::Kind::Fill);
+    EXPECT_EQ((std::vector<int>{fill.left, fill.top, fill.right, fill.bottom}), (std::vector<int>{0, 0, 200, 100}));
     platform::SurfaceNote copy = surface_->Notes().back();
     EXPECT_EQ(copy.kind, platform::SurfaceNote::Kind::Copy);
     EXPECT_EQ(copy.source, pixels.Stamp());
