@@ -103,6 +103,7 @@ def hold_inhibitor(session):
     session.processes.append(holder)
     cookie = holder.stdout.readline().strip()
     check(cookie.isdigit() and int(cookie) != 0, f"Inhibit gave no cookie: {cookie!r} {session.log_of(holder)}")
+    holder.cookie = int(cookie)
     return holder
 
 
@@ -143,9 +144,43 @@ def test_a_holder_that_ends_gives_back_its_inhibitor(session):
     end_with_key(session, watcher)
 
 
+def gdbus_call(session, path, method, *args):
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.ScreenSaver", "--object-path",
+                             path, "--method", method, *args], env=session.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=30)
+    return result.returncode, result.stdout.decode(errors="replace")
+
+
+def test_calls_on_either_path_are_answered_and_wrong_ones_refused(session):
+    watcher = start_watcher(session)
+    cases = [
+        # A caller that leaves at once (gdbus call) gives its cookie back as it goes.
+        ("/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver.Inhibit", ["player", "film"], 0, "(uint32 "),
+        ("/ScreenSaver", "org.freedesktop.ScreenSaver.Inhibit", ["player", "film"], 0, "(uint32 "),
+        ("/ScreenSaver", "org.freedesktop.DBus.Introspectable.Introspect", [], 0, "UnInhibit"),
+        ("/ScreenSaver", "org.freedesktop.ScreenSaver.UnInhibit", ["1"], 1, "InvalidArgs"),
+        ("/ScreenSaver", "org.freedesktop.ScreenSaver.Inhibit", ["only one"], 1, "InvalidArgs"),
+        ("/ScreenSaver", "org.freedesktop.ScreenSaver.Frobnicate", [], 1, "UnknownMethod"),
+        ("/elsewhere", "org.freedesktop.ScreenSaver.Inhibit", ["player", "film"], 1, "UnknownMethod"),
+    ]
+    for path, method, args, code, text in cases:
+        got, output = gdbus_call(session, path, method, *args)
+        check(got == code and text in output, f"{method} on {path} {args}: {got} {output}")
+    session.check_running(watcher, "a wrong call ended the watcher")
+    # Another program's cookie is not released by a stranger.
+    holder = hold_inhibitor(session)
+    got, output = gdbus_call(session, "/ScreenSaver", "org.freedesktop.ScreenSaver.UnInhibit",
+                              str(holder.cookie))
+    check(got == 1 and "InvalidArgs" in output, f"a stranger released the holder's cookie: {output}")
+    idle_from_now(session)
+    check_stays_off(session, watcher, IDLE_SECONDS + 1)
+    holder.kill()
+
+
 if __name__ == "__main__":
     main([
         test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it,
         test_an_inhibitor_keeps_it_off_until_it_is_released,
         test_a_holder_that_ends_gives_back_its_inhibitor,
+        test_calls_on_either_path_are_answered_and_wrong_ones_refused,
     ])
