@@ -23,6 +23,13 @@ std::string LineWithMarkerAt(size_t length, size_t at)
     return line;
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; i++) all += text;
+    return all;
+}
+
 }  // namespace
 
 class CookieCount : public CoreTest {
@@ -48,6 +55,7 @@ TEST_F(CookieCount, CountsTheLinesThatBeginWithTheMarker)
         {"a line of exactly 254 characters after a long one", Line(254) + Line(254, '\x01') + "\n", 1},
         {"markers behind an end-of-text byte", "\x01\r\nOne\r\n\x1A\x01\r\nHidden\r\n", 1},
         {"a lone CR is a character", "\r\x01\r\n\x01\n", 1},
+        {"marker lines of one byte, back to back", Repeated("\x01\n", 40000), 40000},
     };
     for (const auto& c : cases) EXPECT_EQ(CountOf(c.bytes), c.count) << c.what;
 }
@@ -69,6 +77,8 @@ TEST_F(CookieCount, TheEdgesOfTheReadBlocksChangeNothing)
         {"an end-of-text byte first in the file", "\x1A\x01\n", 0},
         {"an end-of-text byte first in the second block", "\x01\n" + filler(block - 2) + "\x1A\x01\n", 1},
         {"an end-of-text byte last in the first block", "\x01\n" + filler(block - 3) + "\x1A\x01\n\x01\n", 1},
+        {"a marker first in the second block, inside a line", filler(block - 100) + Line(100) + "\x01\n" + filler(200), 0},
+        {"a marker first in the second block, after a line feed", filler(block) + "\x01\n" + filler(200), 1},
         {"a line over three blocks, markers 254 apart and 254 past the third block's start",
          filler(lineStart) + longLine + "\n\x01\n", 4},
     };
