@@ -2,7 +2,6 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
-#include <X11/cursorfont.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/present/x11/x11_connection.h"
+#include "platform/present/x11/x11_cursors.h"
 #include "platform/present/x11/x11_events.h"
 #include "platform/present/x11/x11_monitors.h"
 #include "platform/present/x11/x11_pixels.h"
@@ -342,18 +342,7 @@ private:
     Cursor CursorFor(PointerShape shape)
     {
         Cursor& cursor = cursors_[static_cast<int>(shape)];
-        if (cursor) return cursor;
-        if (shape == PointerShape::Hidden) {
-            const char empty[1] = {0};
-            Pixmap blank = XCreateBitmapFromData(display_, root_, empty, 1, 1);
-            XColor black{};
-            cursor = XCreatePixmapCursor(display_, blank, blank, &black, &black, 0, 0);
-            XFreePixmap(display_, blank);
-        } else {
-            cursor = XCreateFontCursor(display_, shape == PointerShape::IBeam ? XC_xterm
-                                                 : shape == PointerShape::Wait ? XC_watch
-                                                                               : XC_left_ptr);
-        }
+        if (!cursor) cursor = MakeCursor(display_, shape);
         return cursor;
     }
 
