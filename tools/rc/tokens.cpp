@@ -336,7 +336,9 @@ std::filesystem::path TokenStream::FindInclude(const std::string& name, bool quo
     dirs.insert(dirs.end(), includeDirs_.begin(), includeDirs_.end());
     for (const auto& dir : dirs) {
         std::filesystem::path candidate = dir / name;
-        if (std::filesystem::is_regular_file(candidate)) return candidate;
+        // A name the system cannot look up (too long, say) is not found, like a missing one.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
     }
     return {};
 }
@@ -387,7 +389,9 @@ void TokenStream::RunDirective(const std::string& line, int lineNumber)
 // Headers contribute their #defines only: their declarations are for the C++ compiler.
 void TokenStream::ReadHeader(const std::filesystem::path& path)
 {
-    std::filesystem::path key = std::filesystem::weakly_canonical(path);
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::weakly_canonical(path, error);
+    if (error) key = path;
     if (!headersRead_.insert(key).second) return;
     const std::string file = path.string();
     for (const auto& [lineNumber, text] : LogicalLines(ReadWholeFile(path))) {

@@ -177,6 +177,8 @@ TEST_F(ScriptStatements, MistakesNameTheLineTheyAreOn)
         int line;
         const char* says;
     };
+    // A name longer than the system looks up.
+    const std::string longInclude = "\n#include \"" + std::string(300, 'n') + ".h\"\n";
     const Case cases[] = {
         {"STRINGTABLE BEGIN\n1 \"open\nEND\n", 2, "string is not closed"},
         {"STRINGTABLE BEGIN\n\n1 \"bad \\q escape\"\nEND\n", 3, "unknown escape \\q"},
@@ -189,6 +191,7 @@ TEST_F(ScriptStatements, MistakesNameTheLineTheyAreOn)
         {"STRINGTABLE BEGIN\n1 / 0 \"a\"\nEND\n", 2, "division by zero"},
         {"\n#ifdef X\n", 2, "unsupported directive #ifdef"},
         {"#include \"missing.h\"\n", 1, "cannot find include file missing.h"},
+        {longInclude.c_str(), 2, "cannot find include file nnn"},
         {"#define LOOP LOOP + 1\nSTRINGTABLE BEGIN\nLOOP \"a\"\nEND\n", 3, "expands into itself"},
         {"#define F(x) x\nSTRINGTABLE BEGIN\nF(1) \"a\"\nEND\n", 3, "takes arguments"},
         {"1 DIALOG 0, 0, 10\nBEGIN\nEND\n", 2, "expected ','"},
