@@ -270,24 +270,55 @@ private:
         composite_ = Surface(width_, height_);
     }
 
-    // Builds the screen within r from our visible windows, bottom first, over black.
+    // Our topmost visible window within r, when it covers r whole: then nothing else shows there.
+    const TopLevel* SoleWindowOver(const ScreenRect& r) const
+    {
+        for (uint16_t window : zOrder_) {   // topmost first
+            auto it = windows_.find(window);
+            if (it == windows_.end() || !it->second.visible || !it->second.surface) continue;
+            const TopLevel& top = it->second;
+            const ScreenRect shown{top.rect.left, top.rect.top, top.rect.left + top.surface->width,
+                                   top.rect.top + top.surface->height};
+            if (IsEmpty(Intersect(shown, r))) continue;
+            const bool whole = shown.left <= r.left && shown.top <= r.top && shown.right >= r.right && shown.bottom >= r.bottom;
+            return whole ? &top : nullptr;
+        }
+        return nullptr;
+    }
+
+    // Builds the screen within r from our visible windows, bottom first, over black. Where one
+    // window alone shows, as the saver does, its own surface goes as it is: the notes it keeps
+    // then reach the server, and the screen-size copy here is never written.
     void Compose(ScreenRect r)
     {
         r = Intersect(r, {0, 0, width_, height_});
         if (IsEmpty(r)) return;
-        const size_t span = static_cast<size_t>(r.right - r.left);
-        for (int y = r.top; y < r.bottom; ++y) std::fill_n(Row(y) + r.left, span, 0u);
+        if (const TopLevel* top = SoleWindowOver(r)) {
+            if (gone_) return;
+            const ScreenRect inWindow{r.left - top->rect.left, r.top - top->rect.top, r.right - top->rect.left,
+                                      r.bottom - top->rect.top};
+            pixels_->Put(*top->surface, std::span<const ScreenRect>(&inWindow, 1), top->rect.left, top->rect.top);
+            return;
+        }
+        // Cleared only where not black already, so that black pages stay untouched.
+        for (int y = r.top; y < r.bottom; ++y)
+            for (uint32_t* p = Row(y) + r.left; p < Row(y) + r.right; ++p)
+                if (*p) *p = 0;
+        bool drawn = false;
         for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {   // bottom first
             const TopLevel* top = Find(*it);
             if (!top || !top->visible || !top->surface) continue;
             const Surface& s = *top->surface;
-            const ScreenRect drawn = Intersect(
+            const ScreenRect part = Intersect(
                 r, {top->rect.left, top->rect.top, top->rect.left + s.width, top->rect.top + s.height});
-            if (IsEmpty(drawn)) continue;
-            for (int y = drawn.top; y < drawn.bottom; ++y)
-                std::memcpy(Row(y) + drawn.left, s.Row(y - top->rect.top) + (drawn.left - top->rect.left),
-                            static_cast<size_t>(drawn.right - drawn.left) * 4);
+            if (IsEmpty(part)) continue;
+            drawn = true;
+            for (int y = part.top; y < part.bottom; ++y)
+                std::memcpy(Row(y) + part.left, s.Row(y - top->rect.top) + (part.left - top->rect.left),
+                            static_cast<size_t>(part.right - part.left) * 4);
         }
+        if (drawn) composite_.Wrote(r.left, r.top, r.right, r.bottom);
+        else composite_.Filled(r.left, r.top, r.right, r.bottom, 0);
         Push(r);
     }
 

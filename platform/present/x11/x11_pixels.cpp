@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/present/x11/notes_plan.h"
 #include "platform/present/x11/x11_connection.h"
 
 namespace platform::x11 {
@@ -18,6 +19,8 @@ namespace {
 
 // Large enough for a cookie's bitmap in one put; a full-screen rectangle goes in strips.
 constexpr size_t kSharedBytes = 1u << 20;
+// A bitmap kept on the server for copies is at most this large (the server's memory, not ours).
+constexpr size_t kMaxKeptBytes = size_t{64} << 20;
 
 // An 8-bit channel placed into a visual's mask, however wide the mask is.
 unsigned long Channel(uint32_t value, unsigned long mask)
@@ -31,6 +34,22 @@ unsigned long Channel(uint32_t value, unsigned long mask)
 
 }  // namespace
 
+// A copy of a bitmap's pixels kept on the server, so that where the surface notes a copy of
+// them the server repeats it with XCopyArea instead of being sent the same pixels again.
+struct KeptBitmap {
+    Pixmap pixmap = 0;
+    uint64_t source = 0;            // the source's stamp
+    int sourceX = 0, sourceY = 0;   // the source pixel at the pixmap's (0, 0)
+    int width = 0, height = 0;
+
+    // Whether the note's whole source rectangle is in here.
+    bool Holds(const SurfaceNote& n) const
+    {
+        return pixmap && n.source == source && n.sourceX >= sourceX && n.sourceY >= sourceY &&
+               n.sourceX + (n.right - n.left) <= sourceX + width && n.sourceY + (n.bottom - n.top) <= sourceY + height;
+    }
+};
+
 struct PixelSink::State {
     Display* display = nullptr;
     ::Window window = 0;
@@ -42,9 +61,12 @@ struct PixelSink::State {
     bool shared = false;
     bool putPending = false;      // the server may still be reading the segment
     std::vector<char> converted;  // one rectangle in the window's own format, for other visuals
+    KeptBitmap kept;
+    std::vector<NoteStep> steps;
 
     ~State()
     {
+        if (kept.pixmap) XFreePixmap(display, kept.pixmap);
         if (shared) {
             XShmDetach(display, &shm);
             XSync(display, False);
@@ -87,14 +109,12 @@ struct PixelSink::State {
             }
             for (int x = r.left; x < r.right; ++x) {
                 const uint32_t p = surface.Row(y)[x];
-                XPutPixel(image, x - r.left, y - r.top,
-                          Channel((p >> 16) & 0xFF, visual->red_mask) | Channel((p >> 8) & 0xFF, visual->green_mask) |
-                              Channel(p & 0xFF, visual->blue_mask));
+                XPutPixel(image, x - r.left, y - r.top, PixelOf(p));
             }
         }
     }
 
-    void PutShared(const Surface& surface, const ScreenRect& r, int toX, int toY)
+    void PutShared(Drawable to, const Surface& surface, const ScreenRect& r, int toX, int toY)
     {
         const int width = r.right - r.left;
         const int rowsPerPut = std::max<int>(1, static_cast<int>(kSharedBytes / (static_cast<size_t>(width) * 4)));
@@ -106,7 +126,7 @@ struct PixelSink::State {
             if (static_cast<size_t>(image->bytes_per_line) * image->height <= kSharedBytes) {
                 if (putPending) XSync(display, False);
                 Convert(surface, strip, image->data, image->bytes_per_line, image);
-                XShmPutImage(display, window, gc, image, 0, 0, toX + strip.left, toY + strip.top,
+                XShmPutImage(display, to, gc, image, 0, 0, toX + strip.left, toY + strip.top,
                              static_cast<unsigned>(width), static_cast<unsigned>(strip.bottom - strip.top), False);
                 putPending = true;
             }
@@ -115,7 +135,7 @@ struct PixelSink::State {
         }
     }
 
-    void PutPlain(const Surface& surface, const ScreenRect& r, int toX, int toY)
+    void PutPlain(Drawable to, const Surface& surface, const ScreenRect& r, int toX, int toY)
     {
         const unsigned width = static_cast<unsigned>(r.right - r.left), height = static_cast<unsigned>(r.bottom - r.top);
         XImage* image = nullptr;
@@ -126,17 +146,76 @@ struct PixelSink::State {
                                  static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height), 32,
                                  surface.width * 4);
             if (!image) return;
-            XPutImage(display, window, gc, image, r.left, r.top, toX + r.left, toY + r.top, width, height);
+            XPutImage(display, to, gc, image, r.left, r.top, toX + r.left, toY + r.top, width, height);
         } else {
             image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr, width, height, 32, 0);
             if (!image) return;
             converted.resize(static_cast<size_t>(image->bytes_per_line) * height);
             image->data = converted.data();
             Convert(surface, r, image->data, image->bytes_per_line, image);
-            XPutImage(display, window, gc, image, 0, 0, toX + r.left, toY + r.top, width, height);
+            XPutImage(display, to, gc, image, 0, 0, toX + r.left, toY + r.top, width, height);
         }
         image->data = nullptr;
         XDestroyImage(image);
+    }
+
+    void Put(Drawable to, const Surface& surface, const ScreenRect& r, int toX, int toY)
+    {
+        if (shared) PutShared(to, surface, r, toX, toY);
+        else PutPlain(to, surface, r, toX, toY);
+    }
+
+    unsigned long PixelOf(uint32_t p) const
+    {
+        if (native) return p;
+        return Channel((p >> 16) & 0xFF, visual->red_mask) | Channel((p >> 8) & 0xFF, visual->green_mask) |
+               Channel(p & 0xFF, visual->blue_mask);
+    }
+
+    // The note's pixels, which the surface shows whole, kept on the server in place of what was.
+    bool Keep(const Surface& surface, const SurfaceNote& n)
+    {
+        const int width = n.right - n.left, height = n.bottom - n.top;
+        if (static_cast<size_t>(width) * height * 4 > kMaxKeptBytes) return false;
+        if (kept.pixmap) XFreePixmap(display, kept.pixmap);
+        kept = {};
+        ErrorTrap trap(display);   // the server may have no memory for it
+        const Pixmap pixmap = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                            static_cast<unsigned>(depth));
+        if (!trap.Succeeded()) return false;
+        Put(pixmap, surface, {n.left, n.top, n.right, n.bottom}, -n.left, -n.top);
+        kept = {pixmap, n.source, n.sourceX, n.sourceY, width, height};
+        return true;
+    }
+
+    // Shows r by repeating the surface's notes over it; false when only its pixels can.
+    bool Repeat(const Surface& surface, const ScreenRect& r, int toX, int toY)
+    {
+        if (!PlanFromNotes(surface.Notes(), r, steps)) return false;
+        // One bitmap is kept at a time: every copy is of it, or there is one copy of a new one.
+        const SurfaceNote* keep = nullptr;
+        size_t copies = 0;
+        for (const NoteStep& step : steps) {
+            if (step.note->kind != SurfaceNote::Kind::Copy) continue;
+            ++copies;
+            if (kept.Holds(*step.note)) continue;
+            if (keep || !step.pixelsAreTheSource) return false;
+            keep = step.note;
+        }
+        if (keep && (copies > 1 || !Keep(surface, *keep))) return false;
+        for (const NoteStep& step : steps) {
+            const ScreenRect& a = step.area;
+            const auto width = static_cast<unsigned>(a.right - a.left), height = static_cast<unsigned>(a.bottom - a.top);
+            const SurfaceNote& n = *step.note;
+            if (n.kind == SurfaceNote::Kind::Fill) {
+                XSetForeground(display, gc, PixelOf(n.pixel));
+                XFillRectangle(display, window, gc, toX + a.left, toY + a.top, width, height);
+                continue;
+            }
+            XCopyArea(display, kept.pixmap, window, gc, n.sourceX + (a.left - n.left) - kept.sourceX,
+                      n.sourceY + (a.top - n.top) - kept.sourceY, width, height, toX + a.left, toY + a.top);
+        }
+        return true;
     }
 };
 
@@ -177,8 +256,7 @@ void PixelSink::Put(const Surface& surface, std::span<const ScreenRect> rects, i
         const ScreenRect r{std::max(0, c.left), std::max(0, c.top), std::min(c.right, surface.width),
                            std::min(c.bottom, surface.height)};
         if (r.right <= r.left || r.bottom <= r.top) continue;
-        if (state_->shared) state_->PutShared(surface, r, toX, toY);
-        else state_->PutPlain(surface, r, toX, toY);
+        if (!state_->Repeat(surface, r, toX, toY)) state_->Put(state_->window, surface, r, toX, toY);
     }
     XFlush(state_->display);
 }

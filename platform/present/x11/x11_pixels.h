@@ -1,6 +1,8 @@
 // Shows rectangles of our surfaces in an X window: the one place where pixels go to the
-// server. Through a shared-memory segment (MIT-SHM) where the server has it and can reach
-// it, as plain image puts where not.
+// server. Where the surface's notes say what a rectangle holds, the server repeats them: a
+// fill, or a copy from a bitmap kept on the server (a moving cookie costs one XCopyArea per
+// tick). Other pixels go through a shared-memory segment (MIT-SHM) where the server has it
+// and can reach it, as plain image puts where not.
 #pragma once
 
 #include <X11/Xlib.h>
