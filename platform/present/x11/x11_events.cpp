@@ -145,6 +145,8 @@ XTranslation TranslateXEvent(const XEvent& event, const XEventContext& context, 
     case FocusIn:
     case FocusOut:
         if (!role->cover && IsRealFocusChange(event.xfocus)) {
+            // Keys let go elsewhere are never heard released here.
+            if (event.type == FocusOut) keysDown.reset();
             RawEvent raw;
             raw.kind = event.type == FocusIn ? RawEventKind::FocusGained : RawEventKind::FocusLost;
             raw.window = role->topLevel;

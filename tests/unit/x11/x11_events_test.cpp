@@ -124,6 +124,13 @@ TEST_F(XEvents, APressOfAKeyAlreadyDownIsARepeatUntilItIsReleased)
     ASSERT_EQ(up.events.size(), 1u) << "a release types nothing";
     EXPECT_EQ(up.events[0].kind, RawEventKind::KeyUp);
     EXPECT_FALSE(Key(KeyPress, 38).events[0].repeat);
+    // Held while the focus went elsewhere: its release was someone else's.
+    XEvent out{};
+    out.xfocus.type = FocusOut;
+    out.xfocus.window = kDialog;
+    out.xfocus.detail = NotifyNonlinear;
+    TranslateXEvent(out, context, down);
+    EXPECT_FALSE(Key(KeyPress, 38).events[0].repeat);
 }
 
 TEST_F(XEvents, OnlyOurOwnCommandAndTheDeleteProtocolMeanAnything)
