@@ -5,7 +5,7 @@ import os
 import subprocess
 import time
 
-from harness import DESKTOP, check, main, wait_until
+from harness import DESKTOP, check, main, under, wait_until
 from test_saver import configure
 
 IDLE_SECONDS = 2
@@ -107,7 +107,10 @@ def hold_inhibitor(session):
     return holder
 
 
-def test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it(session):
+def test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it(session, manager=None):
+    # Under a window manager the saver must also cover its panel (icewm's taskbar).
+    if manager:
+        session.start_window_manager(manager)
     watcher = start_watcher(session)
     waited = check_comes_on(session, watcher, idle_from_now(session), "with no inhibitor")
     check(waited > IDLE_SECONDS - 0.5, f"the saver came on after {waited:.1f} s, before the idle time")
@@ -180,6 +183,8 @@ def test_calls_on_either_path_are_answered_and_wrong_ones_refused(session):
 if __name__ == "__main__":
     main([
         test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it,
+        under("openbox", test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it),
+        under("icewm", test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it),
         test_an_inhibitor_keeps_it_off_until_it_is_released,
         test_a_holder_that_ends_gives_back_its_inhibitor,
         test_calls_on_either_path_are_answered_and_wrong_ones_refused,
