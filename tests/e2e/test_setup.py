@@ -122,6 +122,11 @@ def stored_password(session):
     return ini_value(session, PASSWORD_SECTION, b"Password")
 
 
+def wait_stored(session, expected, message):
+    """The Change Password dialog is hidden as OK ends it, and the password is written after."""
+    wait_until(lambda: stored_password(session) == expected, 10, message)
+
+
 # --- tests
 
 def test_first_start_stores_the_count_of_the_bundled_cookies_and_cancel_writes_nothing_more(session):
@@ -200,7 +205,7 @@ def test_a_password_set_in_setup_is_the_one_the_saver_asks_for(session):
     program, setup = open_setup(session)
     session.key("alt+p")
     change_password(session, setup, "Secret", "Secret")
-    check(stored_password(session) == scrambled(session, "Secret"), "the new password is not stored")
+    wait_stored(session, scrambled(session, "Secret"), "the new password to be stored")
     check(ini_value(session, SECTION, b"PWProtected") is None, "protection was written before OK")
     # The focus is on OK after the Change Password dialog.
     end_setup(session, program, "Return")
@@ -239,7 +244,7 @@ def test_changing_the_password_needs_the_right_old_one(session):
     fill_in(session, "OLD1", "New1", "nEW1")
     session.key("Return")
     wait_gone(session, dialog, "the Change Password dialog to close")
-    check(stored_password(session) == scrambled(session, "New1"), "the changed password is not stored")
+    wait_stored(session, scrambled(session, "New1"), "the changed password to be stored")
     session.wait_focus_named(SETUP_TITLE, "the focus back on the setup dialog")
     end_setup(session, program, "Escape")
     check(stored_password(session) == scrambled(session, "New1"), "Cancel in setup undid the password")
@@ -257,12 +262,12 @@ def test_mismatched_new_passwords_are_refused_and_an_empty_new_one_clears_it(ses
     fill_in(session, "xyz", "xyz")
     session.key("Return")
     wait_gone(session, dialog, "the Change Password dialog to close")
-    check(stored_password(session) == scrambled(session, "xyz"), "the password is not stored")
+    wait_stored(session, scrambled(session, "xyz"), "the password to be stored")
     session.wait_focus_named(SETUP_TITLE, "the focus back on the setup dialog")
 
     # The right old password with New and Retype left empty clears it.
     change_password(session, setup, "XYZ")
-    check(stored_password(session) == b"", f"clearing left the password {stored_password(session)!r}")
+    wait_stored(session, b"", "clearing the password")
     end_setup(session, program, "Escape")
 
 
