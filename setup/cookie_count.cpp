@@ -73,9 +73,10 @@ static const char* CountMarkersAfterLineFeeds(const char* at, const char* end, L
             ByteVector bytes = LoadVector(at + k);
             ByteVector markers = LanesEqual(bytes, COOKIE_MARKER);
             ByteVector afterLineFeed = LanesEqual(LoadVector(at + k - 1), '\n');
-            starts -= markers & afterLineFeed;
+            starts -= markers;
             others |= (markers & ~afterLineFeed) | LanesEqual(bytes, COOKIE_END_OF_TEXT);
         }
+        // Without others, every marker of the chunk stands after a line feed.
         if (AnyLaneSet(others)) break;
         tally += starts;
         if (++chunks == CHUNKS_PER_TALLY) {
