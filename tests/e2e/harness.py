@@ -290,9 +290,20 @@ class Session:
 
     def restart_window_manager(self):
         """openbox --restart: the manager lets go of every window and takes them on again."""
-        before = self.window_manager_check()
-        self.run_tool(["openbox", "--restart"])
-        wait_until(lambda: self.window_manager_check() not in (None, before), 20, "openbox to come back")
+        # The restarted manager comes back with the same process and often the same window ids,
+        # so it is seen by its announcing itself on the root once more.
+        spy = self.start("-root", "-spy", "_NET_SUPPORTING_WM_CHECK", program="xprop")
+
+        def announcements():
+            return self.log_of(spy).count("window id #")
+
+        try:
+            wait_until(announcements, 10, "the manager's present announcement")
+            self.run_tool(["openbox", "--restart"])
+            wait_until(lambda: announcements() >= 2 and self.window_manager_check(), 20, "openbox to come back")
+        finally:
+            spy.kill()
+            spy.wait()
 
     def frame_of(self, window):
         """The child of the root that holds window: the manager's frame, or window itself."""
