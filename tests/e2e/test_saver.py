@@ -102,6 +102,18 @@ def test_small_mouse_moves_keep_the_saver_and_a_large_one_ends_it(session):
     check(session.wait_exit(saver) == 0, "a 10-pixel move did not end the saver with exit code 0")
 
 
+def test_a_click_ends_the_saver_and_leaves_the_pointer_nudged_up_and_right(session):
+    configure(session)
+    w, h = session.width, session.height
+    # In the bottom-right corner the pointer cannot go right, so it goes left.
+    for start, end in (((300, 400), (301, 399)), ((w - 1, h - 1), (w - 2, h - 2))):
+        session.move_pointer(*start)
+        saver = start_saver(session)
+        session.xdotool("click", "1")
+        check(session.wait_exit(saver) == 0, f"a click at {start} did not end the saver with exit code 0")
+        check(session.pointer() == end, f"a click at {start} left the pointer at {session.pointer()}, not {end}")
+
+
 def test_ctrl_ends_the_saver_without_the_companion(session):
     configure(session)
     saver = start_saver(session)
@@ -244,6 +256,7 @@ if __name__ == "__main__":
         test_cookie_is_drawn_in_its_colour_and_moves_diagonally,
         test_shift_changes_the_cookie_and_keeps_the_saver,
         test_small_mouse_moves_keep_the_saver_and_a_large_one_ends_it,
+        test_a_click_ends_the_saver_and_leaves_the_pointer_nudged_up_and_right,
         test_ctrl_ends_the_saver_without_the_companion,
         test_ctrl_goes_to_the_companion_while_it_runs,
         test_missing_cookie_file_shows_the_box_and_ends,
