@@ -282,11 +282,29 @@ class Session:
         return check_window if own and own[0] == check_window else None
 
     def start_window_manager(self, name):
-        """Starts openbox or icewm and waits until it has announced itself on the root window."""
+        """Starts openbox or icewm and waits until it has announced itself and maps new windows."""
         check(name in ("openbox", "icewm"), f"no such window manager in the tests: {name}")
         manager = self.start(program=name)
         wait_until(self.window_manager_check, 20, f"{name} to manage the screen")
+        # Announced is not yet ready: openbox drops the windows mapped during the rest of its
+        # start. A window of ours that the manager maps tells that it takes windows now.
+        wait_until(self.manager_maps_a_window, 30, f"{name} to map a new window")
         return manager
+
+    def manager_maps_a_window(self):
+        probe = self.start_helper("foreign_window", "0", "0", "8", "8")
+        try:
+            window = self.wait_output(probe, "", "the manager to map a window", timeout=3.0)
+        except Failure:
+            window = None
+        probe.kill()
+        probe.wait()
+        if window:
+            # The server destroys the window when it notices that its client has gone.
+            wait_until(lambda: subprocess.run(["xwininfo", "-id", window], env=self.env, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL, timeout=30).returncode != 0,
+                       10, "the probe window to go")
+        return window is not None
 
     def restart_window_manager(self):
         """openbox --restart: the manager lets go of every window and takes them on again."""
