@@ -37,6 +37,16 @@ def font_dialog_offset(session, setup):
     return x - layout.x, y - layout.y
 
 
+def black_text(session, layout, control):
+    """How many black pixels the button's label has: none while it is disabled and drawn grey."""
+    x, y, cx, cy = layout.controls[control]
+    left, top = layout.client_point(x, y)
+    right, bottom = layout.client_point(x + cx, y + cy)
+    # Inside the black outline.
+    face = (left + 3, top + 3, right - 3, bottom - 3)
+    return session.screenshot().count(lambda r, g, b: (r, g, b) == (0, 0, 0), face)
+
+
 def alt_drag(session, window, grip, to):
     """Moves window the way a user does with the manager: Alt and the left button held at grip,
     dragged until the window's top-left corner is at to."""
@@ -84,6 +94,8 @@ def test_the_moved_dialog_answers_at_its_new_place(session, manager):
     layout = DialogLayout(session, setup, "DLG_SETUP")
     close_dialog(session, click_opens(session, layout.centre("IDC_BROWSE"), "Open"), setup)
     session.click(*layout.centre("IDC_PROTECTED"))
+    wait_until(lambda: black_text(session, layout, "IDC_SET_PASSWORD"), 10,
+               "the click on the check box to enable Set Password")
     session.click(*layout.centre("IDOK"))
     code = session.wait_exit(program)
     check(code == 1, f"OK ended setup with {code}, not 1")
