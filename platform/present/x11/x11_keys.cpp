@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace platform::x11 {
@@ -34,12 +35,16 @@ constexpr std::pair<unsigned long, uint16_t> kNamedKeys[] = {
     {XK_apostrophe, VK_OEM_7},
 };
 
-// The punctuation keys by their place on a PC keyboard (the server's evdev key codes),
-// for layouts whose keycaps there carry letters such as ö or ñ.
-constexpr std::pair<unsigned, uint16_t> kPunctuationPlaces[] = {
+// Keys by their place on a PC keyboard (the server's evdev key codes), for layouts whose
+// keycaps there carry no US symbol: punctuation keys with letters such as ö or ñ, and the
+// letters and digits of non-Latin layouts, which take the US keys' virtual keys.
+constexpr std::pair<unsigned, uint16_t> kPlaces[] = {
     {20, VK_OEM_MINUS}, {21, VK_OEM_PLUS},   {34, VK_OEM_4},      {35, VK_OEM_6}, {47, VK_OEM_1}, {48, VK_OEM_7},
     {49, VK_OEM_3},     {51, VK_OEM_5},      {59, VK_OEM_COMMA},  {60, VK_OEM_PERIOD}, {61, VK_OEM_2},
 };
+constexpr char kDigitRow[] = "1234567890";   // key codes 10..19
+constexpr char kLetterRows[3][11] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr unsigned kLetterRowStarts[3] = {24, 38, 52};
 
 // Unicode code points of Windows-1252's 0x80..0x9F; 0 where the code page has a hole.
 constexpr std::array<uint16_t, 32> kHighControls = {
@@ -79,8 +84,14 @@ uint16_t VirtualKeyFor(unsigned long unshifted, unsigned long typed, unsigned ke
     if (key >= XK_KP_0 && key <= XK_KP_9) return static_cast<uint16_t>(VK_NUMPAD0 + (key - XK_KP_0));
     for (auto [keysym, vk] : kNamedKeys)
         if (keysym == key) return vk;
-    for (auto [place, vk] : kPunctuationPlaces)
+    for (auto [place, vk] : kPlaces)
         if (place == keycode) return vk;
+    if (keycode >= 10 && keycode < 20) return static_cast<uint16_t>(kDigitRow[keycode - 10]);
+    for (int row = 0; row < 3; ++row) {
+        const unsigned start = kLetterRowStarts[row];
+        if (keycode >= start && keycode < start + std::char_traits<char>::length(kLetterRows[row]))
+            return static_cast<uint16_t>(kLetterRows[row][keycode - start]);
+    }
     return 0;
 }
 

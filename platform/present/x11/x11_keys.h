@@ -9,8 +9,8 @@ namespace platform::x11 {
 
 // The virtual key of a key. unshifted is the key's symbol without modifiers (its name on
 // the keycap), typed the symbol that the modifiers held make of it (the keypad's digits
-// or arrows follow Num Lock). keycode is the server's code for the key, which names the
-// punctuation keys of layouts whose keycaps have no US symbol. 0: no virtual key.
+// or arrows follow Num Lock). keycode is the server's code for the key, whose place names
+// the keys of layouts whose keycaps have no US symbol. 0: no virtual key.
 uint16_t VirtualKeyFor(unsigned long unshifted, unsigned long typed, unsigned keycode);
 
 // The Windows-1252 character a key symbol types; -1 for none (function keys, characters

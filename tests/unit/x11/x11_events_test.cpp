@@ -28,7 +28,7 @@ const KeyCap kKeyboard[] = {
     {38, XK_a, XK_A},       {10, XK_1, XK_exclam},  {47, XK_semicolon, XK_colon}, {36, XK_Return, XK_Return},
     {50, XK_Shift_L, XK_Shift_L}, {37, XK_Control_L, XK_Control_L}, {87, XK_KP_End, XK_KP_1},
     {34, XK_udiaeresis, XK_Udiaeresis},   // a German keyboard's [ key
-    {67, XK_F1, XK_F1},   {200, XK_Cyrillic_a, XK_Cyrillic_A},
+    {67, XK_F1, XK_F1},   {41, XK_Cyrillic_a, XK_Cyrillic_A},   {200, XK_Cyrillic_ya, XK_Cyrillic_YA},
 };
 
 class XEvents : public ::testing::Test {
@@ -92,6 +92,7 @@ TEST_F(XEvents, KeysBecomeVirtualKeysWithTheTypedCharacterAfterThem)
         {47, 0, VK_OEM_1, ';'},     {36, 0, VK_RETURN, -1},          {67, 0, VK_F1, -1},
         {87, 0, VK_END, -1},        {87, Mod2Mask, VK_NUMPAD0 + 1, -1},  // the keypad follows Num Lock
         {34, 0, VK_OEM_4, 0xFC},   // a letter where the US keyboard has a bracket: the bracket's key
+        {41, 0, 'F', -1},          // a Cyrillic letter on the US F key: F, typing nothing in Windows-1252
         {38, ControlMask, 'A', -1}, {38, Mod1Mask, 'A', -1},         // Ctrl and Alt: the window system types
     };
     for (const Case& c : cases) {
@@ -112,7 +113,7 @@ TEST_F(XEvents, KeysBecomeVirtualKeysWithTheTypedCharacterAfterThem)
             EXPECT_EQ(t.events[1].character, c.character);
         }
     }
-    // A key whose symbol has no virtual key and no place of its own is dropped.
+    // A key whose symbol has no virtual key and no known place is dropped.
     EXPECT_TRUE(Key(KeyPress, 200).events.empty());
 }
 
