@@ -22,6 +22,19 @@ void SetAtoms(Display* display, ::Window window, const char* property, const std
                     reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
 }
 
+// Asked for in one round trip; Xlib keeps them, so the names below cost nothing more.
+void InternWindowAtoms(Display* display)
+{
+    static const char* const names[] = {
+        "_NET_WM_NAME", "UTF8_STRING", "WM_DELETE_WINDOW", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE",
+        "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+        "_NET_WM_STATE_SKIP_TASKBAR", "WM_PROTOCOLS",
+    };
+    constexpr int count = sizeof names / sizeof names[0];
+    Atom atoms[count];
+    XInternAtoms(display, const_cast<char**>(names), count, False, atoms);
+}
+
 }  // namespace
 
 void SetWindowTitle(Display* display, ::Window window, const std::string& windows1252Title)
@@ -52,6 +65,7 @@ void FixWindowSize(Display* display, ::Window window, int width, int height)
 
 void DescribeWindow(Display* display, ::Window window, const WindowDescription& description)
 {
+    InternWindowAtoms(display);
     char name[] = "quoravel";
     char className[] = "Quoravel";
     XClassHint classHint{name, className};
