@@ -194,6 +194,20 @@ def test_sigterm_ends_the_saver(session):
     check(session.wait_exit(saver) == -signal.SIGTERM, "SIGTERM did not end the saver")
 
 
+def test_the_cookie_shows_on_a_display_without_shared_memory(session):
+    # A display of its own whose server lacks MIT-SHM, as a remote one does: plain puts then.
+    plain = Session(session.build, extra_xvfb_args=("-extension", "MIT-SHM"))
+    try:
+        check(b"MIT-SHM" not in plain.run_tool(["xdpyinfo"]), "the X server still offers MIT-SHM")
+        configure(plain)
+        saver = start_saver(plain)
+        plain.key("a")
+        check(plain.wait_exit(saver) == 0, "a key did not end the saver with exit code 0")
+        check(plain.log_of(saver) == "", f"the saver complained: {plain.log_of(saver)}")
+    finally:
+        plain.close()
+
+
 def scrambled(session, password):
     helper = os.path.join(session.build, "tests", "scramble_password")
     return subprocess.run([helper, password], stdout=subprocess.PIPE, check=True, timeout=10).stdout
@@ -263,5 +277,6 @@ if __name__ == "__main__":
         test_a_second_saver_ends_at_once,
         test_two_displays_of_one_user_each_run_a_saver,
         test_sigterm_ends_the_saver,
+        test_the_cookie_shows_on_a_display_without_shared_memory,
         test_password_prompt_guards_the_saver,
     ])

@@ -77,9 +77,12 @@ struct PixelSink::State {
 
     bool AttachSharedMemory()
     {
-        int major = 0, minor = 0;
+        int major = 0, minor = 0, opcode = 0, event = 0, error = 0;
         Bool pixmaps = False;
-        if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
+        // Asked by name first: Xlib's MIT-SHM calls complain on stderr where the server lacks it.
+        if (!XQueryExtension(display, "MIT-SHM", &opcode, &event, &error) ||
+            !XShmQueryVersion(display, &major, &minor, &pixmaps))
+            return false;
         shm.shmid = shmget(IPC_PRIVATE, kSharedBytes, IPC_CREAT | 0600);
         if (shm.shmid < 0) return false;
         shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
