@@ -55,5 +55,5 @@ def test_the_saver_keeps_keyboard_and_pointer_through_its_password_boxes(session
 
 
 if __name__ == "__main__":
-    main([test_the_saver_keeps_keyboard_and_pointer_through_its_password_boxes,
-          under("openbox", test_the_saver_keeps_keyboard_and_pointer_through_its_password_boxes)])
+    test = test_the_saver_keeps_keyboard_and_pointer_through_its_password_boxes
+    main([test, under("openbox", test), under("icewm", test)])
