@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/gdi/dc_guards.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
 
@@ -46,12 +45,12 @@ void LayOutAboutBox(HWND hDlg, const AboutSetup& setup)
     const int textWidth = kTextWidthUnits * unitX / 4;
 
     int aboutH = 0, secondH = 0;
-    {
-        platform::WindowDC dc(hDlg);
-        HGDIOBJ oldFont = state && state->font ? SelectObject(dc.dc(), state->font) : 0;
-        aboutH = TextHeight(dc.dc(), setup.aboutText, textWidth);
-        secondH = TextHeight(dc.dc(), setup.secondText, textWidth);
-        if (oldFont) SelectObject(dc.dc(), oldFont);
+    if (HDC dc = GetDC(hDlg)) {
+        HGDIOBJ oldFont = state && state->font ? SelectObject(dc, state->font) : 0;
+        aboutH = TextHeight(dc, setup.aboutText, textWidth);
+        secondH = TextHeight(dc, setup.secondText, textWidth);
+        if (oldFont) SelectObject(dc, oldFont);
+        ReleaseDC(hDlg, dc);
     }
     const int top = unitY * 3 / 4;
     const int secondTop = top + aboutH + (secondH ? unitY / 2 : 0);

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Fails on an #include that crosses a forbidden edge between the layers.
+
+The kernel and GDI sit below the window system, the presentations are sinks and sources
+that never reach into it, and the program sees only the platform's public headers. Each
+offending include is printed as FILE:LINE. Edges that are known and not yet removed are
+listed in an allowance file, each with its reason; an allowed edge that is gone is an
+error too, so that the list can only shrink.
+"""
+
+import argparse
+import pathlib
+import re
+import sys
+
+PROGRAM_DIRS = ("host", "display", "setup", "password", "orbex")
+PUBLIC_DIR = "platform/include"
+SOURCE_SUFFIXES = {".cpp", ".h"}
+
+# The C headers a program may take from the compiler; the C++ library's headers have no
+# suffix. Anything else from the system (Xlib, FreeType, POSIX) belongs to the layer.
+STANDARD_C_HEADERS = {
+    "assert.h", "ctype.h", "errno.h", "float.h", "limits.h", "math.h", "stdarg.h",
+    "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "string.h", "time.h",
+}
+
+# (folder the including file is in, folders it must not include from, what the rule says)
+RULES = [
+    ("platform/kernel", ("platform/user", "platform/gdi", "platform/present",
+                         "platform/commdlg", "platform/help"),
+     "the kernel includes nothing of the layers above it"),
+    ("platform/gdi", ("platform/user",), "GDI includes nothing of the window system"),
+    ("platform/present", ("platform/user",), "a presentation includes nothing of the window system"),
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def resolve(root, including, quote, name):
+    """The included file relative to root, or None when it comes from the system."""
+    candidates = [including.parent / name] if quote == '"' else []
+    candidates += [root / name, root / PUBLIC_DIR / name]
+    for candidate in candidates:
+        if candidate.is_file():
+            return candidate.resolve().relative_to(root.resolve()).as_posix()
+    return None
+
+
+def program_violation(target, name):
+    if target is None:
+        if "/" not in name and ("." not in name or name in STANDARD_C_HEADERS):
+            return None
+        return "the program includes only the platform's public headers and the standard library"
+    if under(target, PUBLIC_DIR) or any(under(target, d) for d in PROGRAM_DIRS):
+        return None
+    return "the program includes only the platform's public headers"
+
+
+def layer_violation(source, target):
+    if target is None:
+        return None
+    for folder, forbidden, why in RULES:
+        if under(source, folder) and any(under(target, f) for f in forbidden):
+            return why
+    return None
+
+
+def violations(root):
+    for path in sorted(root.rglob("*")):
+        if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
+            continue
+        source = path.relative_to(root).as_posix()
+        in_program = any(under(source, d) for d in PROGRAM_DIRS)
+        if not in_program and not under(source, "platform"):
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            quote, name = match.groups()
+            target = resolve(root, path, quote, name)
+            why = program_violation(target, name) if in_program else layer_violation(source, target)
+            if why:
+                yield source, number, target or name, why
+
+
+def read_allowance(path):
+    """Lines of 'FILE INCLUDED' after the comment that says why; '#' starts a comment."""
+    allowed = set()
+    for line in path.read_text(encoding="utf-8").splitlines():
+        line = line.split("#", 1)[0].strip()
+        if line:
+            source, target = line.split()
+            allowed.add((source, target))
+    return allowed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
+    parser.add_argument("--allowance", type=pathlib.Path,
+                        help="known edges still to remove (default: tools/layer_allowance.txt under the root)")
+    args = parser.parse_args()
+    allowance = args.allowance or args.root / "tools" / "layer_allowance.txt"
+    allowed = read_allowance(allowance) if allowance.is_file() else set()
+
+    failed = False
+    seen = set()
+    for source, number, target, why in violations(args.root):
+        seen.add((source, target))
+        if (source, target) not in allowed:
+            print(f"{source}:{number}: includes {target}: {why}")
+            failed = True
+    for source, target in sorted(allowed - seen):
+        print(f"{allowance}: {source} no longer includes {target}; remove it from the allowance")
+        failed = True
+    if not failed:
+        print(f"no include crosses a forbidden edge ({len(allowed)} allowed, listed in {allowance})")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
