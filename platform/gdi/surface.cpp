@@ -136,6 +136,13 @@ void Surface::Filled(int left, int top, int right, int bottom, uint32_t pixel)
 void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY)
 {
     const SurfaceNote note{SurfaceNote::Kind::Copy, left, top, right, bottom, 0, source, sourceX, sourceY};
+    // A bitmap moved on leaves its last copy showing only black beside the new one: over a
+    // black fill that copy says nothing the fill does not, and goes, so that the notes of a
+    // moving bitmap stay two however long it moves.
+    for (size_t i = notes_.size(); i-- > 0;)
+        if (notes_[i].kind == SurfaceNote::Kind::Copy && Overlaps(notes_[i], left, top, right, bottom) &&
+            ShowsOnlyTheBlackFillBeneath(i, note))
+            notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(i));
     Note(note);
     if (Mapped() && !IsEmpty(lastCopy_)) ReleasePagesLeftBehind(lastCopy_, note);
     lastCopy_ = note;
@@ -149,6 +156,33 @@ void Surface::Note(const SurfaceNote& note)
     std::erase_if(notes_, [&](const SurfaceNote& n) { return Contains(note, n.left, n.top, n.right, n.bottom); });
     if (notes_.size() == kMaxNotes) notes_.erase(notes_.begin());
     notes_.push_back(note);
+}
+
+// Whether note i, once now lies over it, shows nothing but black and lies on an older black
+// fill with no note in between over what now leaves of it.
+bool Surface::ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) const
+{
+    const SurfaceNote& p = notes_[i];
+    size_t fill = i;
+    while (fill-- > 0) {
+        const SurfaceNote& f = notes_[fill];
+        if (f.kind == SurfaceNote::Kind::Fill && f.pixel == 0 && Contains(f, p.left, p.top, p.right, p.bottom)) break;
+    }
+    if (fill == static_cast<size_t>(-1)) return false;
+    auto blackAndBare = [&](int y, int from, int to) {
+        if (to <= from) return true;
+        for (size_t between = fill + 1; between < i; ++between)
+            if (Overlaps(notes_[between], from, y, to, y + 1)) return false;
+        return std::all_of(Row(y) + from, Row(y) + to, [](uint32_t pixel) { return pixel == 0; });
+    };
+    for (int y = p.top; y < p.bottom; ++y) {
+        const bool across = y >= now.top && y < now.bottom;
+        if (!across && !blackAndBare(y, p.left, p.right)) return false;
+        if (across && !(blackAndBare(y, p.left, std::min(p.right, now.left)) &&
+                        blackAndBare(y, std::max(p.left, now.right), p.right)))
+            return false;
+    }
+    return true;
 }
 
 // The whole pages between the two byte offsets of the pixels, which must be black.

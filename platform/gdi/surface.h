@@ -88,6 +88,7 @@ struct Surface {
 
 private:
     void Note(const SurfaceNote& note);
+    bool ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) const;
     void ReleaseBlackPages(size_t fromByte, size_t toByte);
     void ReleasePagesLeftBehind(const SurfaceNote& before, const SurfaceNote& now);
     bool Mapped() const { return pixels.size() * sizeof(uint32_t) >= kMappedPixelBytes; }

@@ -96,6 +96,11 @@ TEST_F(SurfaceTest, AFullScreenBlackWindowHoldsMemoryOnlyUnderTheBitmapMovingOve
         if (i % 10 == 0) most = std::max(most, ResidentPages());
     }
     EXPECT_LE(most, underBitmap) << "the pages the bitmap left stay held";
+    // The window's notes still say all of it: black, and the bitmap where it is now.
+    ASSERT_EQ(surface_->Notes().size(), 2u);
+    EXPECT_EQ(surface_->Notes()[0].kind, platform::SurfaceNote::Kind::Fill);
+    EXPECT_EQ(surface_->Notes()[0].right - surface_->Notes()[0].left, 3840);
+    EXPECT_EQ(surface_->Notes()[1].left, 100 + ticks - 1);
 
     // What the window shows is as exact as ever: black where the bitmap was, the bitmap where it is.
     const int at = 100 + ticks - 1;
@@ -127,9 +132,9 @@ TEST_F(SurfaceTest, RepeatingTheNotesInOrderGivesThePixelsUnderThem)
     HGDIOBJ old = SelectObject(source, bitmaps[0]);
     std::mt19937 random(9);
     auto coordinate = [&](int limit) { return static_cast<int>(random() % (limit + 40)) - 20; };
-    int copies = 0, fills = 0;
+    int copies = 0, fills = 0, movedX = 10, movedY = 10;
     for (int step = 0; step < 3000; ++step) {
-        const int x = coordinate(W), y = coordinate(H), op = static_cast<int>(random() % 6);
+        const int x = coordinate(W), y = coordinate(H), op = static_cast<int>(random() % 8);
         HBITMAP from = op == 4 ? mono : bitmaps[random() % 2];
         SelectObject(source, from);
         switch (op) {
@@ -146,6 +151,17 @@ TEST_F(SurfaceTest, RepeatingTheNotesInOrderGivesThePixelsUnderThem)
         case 3: PatBlt(windowDc, x, y, 20, 10, DSTINVERT); break;
         case 4: BitBlt(windowDc, x, y, 16, 16, source, 0, 0, SRCCOPY); break;   // monochrome: not a straight copy
         case 5: BitBlt(windowDc, x, y, 20, 20, windowDc, 5, 5, SRCCOPY); break;  // within the window
+        case 6: {   // a bitmap moving over black, one pixel a step
+            SelectObject(source, bitmaps[0]);
+            movedX = (movedX + 1) % W, movedY = (movedY + 1) % H;
+            BitBlt(windowDc, movedX, movedY, 30, 20, source, 0, 0, SRCCOPY);
+            break;
+        }
+        case 7: {
+            RECT all{0, 0, W, H};
+            FillRect(windowDc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            break;
+        }
         }
 
         std::vector<int> shadow(size_t(W) * H, -1);   // -1: under no note
