@@ -3,14 +3,27 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/kernel/clock.h"
+
 namespace platform {
 
 namespace {
 
+struct PresentationSlot {
+    std::unique_ptr<Presentation> presentation;
+    // At exit the kernel's clock must not go on asking a presentation that is gone.
+    ~PresentationSlot() { InstallClock(nullptr); }
+};
+
 std::unique_ptr<Presentation>& InstalledPresentation()
 {
-    static std::unique_ptr<Presentation> installed;
-    return installed;
+    static PresentationSlot installed;
+    return installed.presentation;
+}
+
+uint32_t PresentationNow()
+{
+    return InstalledPresentation()->NowMs();
 }
 
 }  // namespace
@@ -29,7 +42,11 @@ Presentation& CurrentPresentation()
 
 void InstallPresentation(std::unique_ptr<Presentation> presentation)
 {
+    // The presentation owns time: the real display's clock, or the tests' virtual one. The
+    // one that goes may still ask the time while it is destroyed.
+    InstallClock(nullptr);
     InstalledPresentation() = std::move(presentation);
+    if (HasPresentation()) InstallClock(PresentationNow);
 }
 
 bool HasPresentation()
