@@ -1,12 +1,8 @@
 #include "display/cookie_pick.h"
 
 #include "display/cookie_random.h"
-#include "display/cookie_render.h"
-#include "setup/saver_settings.h"
 
 CookieLinesTable CookieLines = {{nullptr}, 0};
-
-static const char NotEnoughMemoryText[] = "Not Enough Memory";
 
 DWORD RandomFileOffset(DWORD size)
 {
@@ -65,27 +61,4 @@ void ReadRandomCookie(HFILE file, char* block)
     if (ReadAndSplitCookieBlock(file, block)) return;
     _llseek(file, 0, 0);
     ReadAndSplitCookieBlock(file, block);
-}
-
-void LoadNextCookie(HWND hwnd)
-{
-    OFSTRUCT openInfo;
-    HFILE file = OpenFile(SaverSettings.CookieFile, &openInfo, OF_READ);
-    if (file == HFILE_ERROR) {
-        MessageBeep(0);
-        return;
-    }
-    HLOCAL blockHandle = LocalAlloc(LMEM_MOVEABLE, COOKIE_BLOCK_BUFFER_SIZE);
-    char* block = blockHandle ? (char*)LocalLock(blockHandle) : nullptr;
-    if (!block) {
-        if (blockHandle) LocalFree(blockHandle);
-        _lclose(file);
-        MessageBox(0, NotEnoughMemoryText, nullptr, MB_ICONHAND | MB_OK);
-        return;
-    }
-    ReadRandomCookie(file, block);
-    _lclose(file);
-    RenderCookieBitmap(hwnd);
-    LocalUnlock(blockHandle);
-    LocalFree(blockHandle);
 }

@@ -16,7 +16,6 @@ struct CookieLinesTable {
 
 extern CookieLinesTable CookieLines;
 
-void LoadNextCookie(HWND hwnd);
 DWORD RandomFileOffset(DWORD size);
 // Scans the bytes read into the block (bytesRead is -1 after a failed read); TRUE when a marker was found.
 BOOL SplitCookieLines(char* block, int16_t bytesRead);

@@ -7,6 +7,8 @@
 
 HBITMAP CookieBitmap = 0;
 
+static const char NotEnoughMemoryText[] = "Not Enough Memory";
+
 // The wrap edge lies 30 to 63 pixels inside the client area's right edge.
 #define WRAP_MARGIN_RANGE 34
 #define WRAP_MARGIN_MIN 30
@@ -112,4 +114,27 @@ void BlitCookie(HDC hdc, int16_t x, int16_t y, HBITMAP bitmap)
     GetObject(bitmap, sizeof info, &info);
     BitBlt(hdc, x, y, info.bmWidth, info.bmHeight, memoryDC, 0, 0, SRCCOPY);
     DeleteDC(memoryDC);
+}
+
+void LoadNextCookie(HWND hwnd)
+{
+    OFSTRUCT openInfo;
+    HFILE file = OpenFile(SaverSettings.CookieFile, &openInfo, OF_READ);
+    if (file == HFILE_ERROR) {
+        MessageBeep(0);
+        return;
+    }
+    HLOCAL blockHandle = LocalAlloc(LMEM_MOVEABLE, COOKIE_BLOCK_BUFFER_SIZE);
+    char* block = blockHandle ? (char*)LocalLock(blockHandle) : nullptr;
+    if (!block) {
+        if (blockHandle) LocalFree(blockHandle);
+        _lclose(file);
+        MessageBox(0, NotEnoughMemoryText, nullptr, MB_ICONHAND | MB_OK);
+        return;
+    }
+    ReadRandomCookie(file, block);
+    _lclose(file);
+    RenderCookieBitmap(hwnd);
+    LocalUnlock(blockHandle);
+    LocalFree(blockHandle);
 }
