@@ -4,6 +4,7 @@ exit codes and control.ini. Every wait has a deadline; nothing sleeps a fixed ti
 import argparse
 import contextlib
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -166,6 +167,30 @@ class DialogLayout:
                 self.y + DIALOG_FRAME + CAPTION + mul_div_rounded(y, self.base_y, 8))
 
 
+# XWayland under sway takes the first free display number up to 32 and gives up beyond, so
+# our many Xvfb servers keep above that range, each from a random start so that tests run side
+# by side seldom try the same number.
+FIRST_DISPLAY, DISPLAY_SPAN, DISPLAY_TRIES = 100, 20000, 20
+
+
+def start_xvfb(args):
+    """An Xvfb on a free display number above XWayland's; returns (process, ":number") once it listens."""
+    number = random.randrange(FIRST_DISPLAY, FIRST_DISPLAY + DISPLAY_SPAN)
+    for _ in range(DISPLAY_TRIES):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_fd), *args], pass_fds=(write_fd,),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        # Xvfb writes the number once it listens, and nothing when the number is taken.
+        with os.fdopen(read_fd, "rb") as f:
+            answer = f.readline().strip()
+        if answer:
+            return xvfb, ":" + answer.decode()
+        xvfb.wait()
+        number = FIRST_DISPLAY + (number - FIRST_DISPLAY + 1) % DISPLAY_SPAN
+    raise Failure(f"Xvfb did not start on any of {DISPLAY_TRIES} display numbers")
+
+
 class Session:
     """One Xvfb display with a fresh Windows directory and runtime directory."""
 
@@ -178,21 +203,8 @@ class Session:
         self.home = os.path.join(self.tmp, "home")
         for d in (self.windir, self.runtime, self.home):
             os.makedirs(d, mode=0o700)
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-             "-noreset", *extra_xvfb_args],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as f:
-            while not number.endswith(b"\n"):
-                chunk = f.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        check(number.strip(), "Xvfb did not start")
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(["-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset",
+                                              *extra_xvfb_args])
         self.env = dict(os.environ)
         for k in list(self.env):
             if k.startswith("XDG_"):
