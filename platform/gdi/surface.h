@@ -10,8 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
+#include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,25 +23,56 @@ constexpr size_t kMappedPixelBytes = size_t{64} << 10;
 void* AllocatePixels(size_t bytes);
 void FreePixels(void* block, size_t bytes);
 
-// Gives pixel memory that reads as black before anything is written; elements are left
-// as they are found, so that making a large surface touches none of its pages.
-template <class T>
-struct PixelAllocator {
-    using value_type = T;
-    PixelAllocator() = default;
-    template <class U>
-    PixelAllocator(const PixelAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...); }
-    template <class U>
-    void construct(U* p) { ::new (static_cast<void*>(p)) U; }
-    template <class U>
-    bool operator==(const PixelAllocator<U>&) const { return true; }
-};
+// Pixel memory that reads as black before anything is written: making a large surface
+// touches none of its pages, and a copy is one block copy.
+class SurfacePixels {
+public:
+    SurfacePixels() = default;
+    explicit SurfacePixels(size_t count)
+        : count_(count), data_(count ? static_cast<uint32_t*>(AllocatePixels(count * sizeof(uint32_t))) : nullptr)
+    {
+    }
+    SurfacePixels(const SurfacePixels& other) : SurfacePixels(other.count_)
+    {
+        if (count_) std::memcpy(data_, other.data_, count_ * sizeof(uint32_t));
+    }
+    SurfacePixels& operator=(const SurfacePixels& other)
+    {
+        SurfacePixels copy(other);
+        Swap(copy);
+        return *this;
+    }
+    SurfacePixels(SurfacePixels&& other) noexcept { Swap(other); }
+    SurfacePixels& operator=(SurfacePixels&& other) noexcept
+    {
+        SurfacePixels taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    ~SurfacePixels()
+    {
+        if (data_) FreePixels(data_, count_ * sizeof(uint32_t));
+    }
 
-using SurfacePixels = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+    uint32_t* data() { return data_; }
+    const uint32_t* data() const { return data_; }
+    size_t size() const { return count_; }
+    uint32_t* begin() { return data_; }
+    uint32_t* end() { return data_ + count_; }
+    const uint32_t* begin() const { return data_; }
+    const uint32_t* end() const { return data_ + count_; }
+    uint32_t& operator[](size_t i) { return data_[i]; }
+    uint32_t operator[](size_t i) const { return data_[i]; }
+
+private:
+    void Swap(SurfacePixels& other) noexcept
+    {
+        std::swap(count_, other.count_);
+        std::swap(data_, other.data_);
+    }
+    size_t count_ = 0;
+    uint32_t* data_ = nullptr;
+};
 
 // What a rectangle of the surface holds as a whole.
 struct SurfaceNote {
