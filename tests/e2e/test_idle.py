@@ -72,14 +72,20 @@ def idle_from_now(session):
     return time.monotonic()
 
 
+def started_at(pid):
+    """When the process began, on time.monotonic()'s clock: the kernel counts ticks since boot."""
+    with open(f"/proc/{pid}/stat") as f:
+        ticks = int(f.read().rsplit(")", 1)[1].split()[19])
+    return ticks / os.sysconf("SC_CLK_TCK") - (time.clock_gettime(time.CLOCK_BOOTTIME) - time.monotonic())
+
+
 def check_comes_on(session, watcher, last_input, reason):
-    """Waits for the saver; returns how long after last_input the screenshot that showed it began."""
-    def seen():
-        began = time.monotonic()
-        return saver_shows(session, watcher) and began
-    seen_at = wait_until(seen, 15, f"the saver, {reason}")
-    waited = seen_at - last_input
-    check(waited <= 3, f"the saver came on {waited:.2f} s after the last input, {reason}, not within 3 s")
+    """Waits for the saver; returns how long after last_input the watcher started it."""
+    pids = wait_until(lambda: saver_shows(session, watcher), 15, f"the saver, {reason}")
+    # The watcher answers for when the saver starts; how long the saver then takes to show
+    # depends on the build (several times slower under the sanitizers) and on the load.
+    waited = min(started_at(pid) for pid in pids) - last_input
+    check(waited <= 3, f"the saver started {waited:.2f} s after the last input, {reason}, not within 3 s")
     return waited
 
 
@@ -113,7 +119,7 @@ def test_the_saver_comes_on_after_the_idle_time_and_a_key_ends_it(session, manag
         session.start_window_manager(manager)
     watcher = start_watcher(session)
     waited = check_comes_on(session, watcher, idle_from_now(session), "with no inhibitor")
-    check(waited > IDLE_SECONDS - 0.5, f"the saver came on after {waited:.1f} s, before the idle time")
+    check(waited > IDLE_SECONDS - 0.5, f"the saver started {waited:.1f} s after the last input, before the idle time")
     end_with_key(session, watcher)
     # Idle again: it comes on again.
     last_input = time.monotonic()
