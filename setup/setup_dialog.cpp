@@ -35,7 +35,7 @@ static const char RootDirectory[] = {PATH_SEPARATOR, 0};
 static char SavedCookieFile[COOKIE_FILE_SIZE] = {0};
 static HWND OkButton = 0;
 static HWND SetPasswordButton = 0;
-static CHOOSEFONT FontChoice = {};
+CHOOSEFONT FontChoice = {};
 static char HelpFilePath[HELP_PATH_SIZE] = {0};
 
 static COLORREF SettingsColour(void)

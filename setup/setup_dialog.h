@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 #define DLG_SETUP 2003
 
@@ -18,5 +19,8 @@
 #define IDC_COUNT_NOW 2006
 #define IDC_COUNT_TEXT 2007
 #define SETUP_HELP_CONTEXT 2000
+
+// The font dialog's record; its colour is the dialog's working colour.
+extern CHOOSEFONT FontChoice;
 
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -406,6 +406,7 @@ typedef struct tagCREATESTRUCT {
 #define GWW_ID (-12)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
+#define GCW_STYLE (-26)
 #define DWL_MSGRESULT 0
 
 // ShowWindow
@@ -979,6 +980,8 @@ int GetSystemMetrics(int nIndex);
 HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName);
 HWND GetDesktopWindow(void);
 int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount);
+// The class style for GCW_STYLE; 0 for any other index.
+WORD GetClassWord(HWND hWnd, int nIndex);
 
 // ---------------------------------------------------------------- USER: messages and the queue
 

@@ -86,3 +86,10 @@ int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount)
     lpClassName[n] = '\0';
     return static_cast<int>(n);
 }
+
+WORD GetClassWord(HWND hWnd, int nIndex)
+{
+    platform::Window* w = platform::FindWindowObject(hWnd);
+    if (!w) return 0;
+    return nIndex == GCW_STYLE ? static_cast<WORD>(w->windowClass->style) : 0;
+}

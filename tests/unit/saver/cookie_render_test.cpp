@@ -145,6 +145,29 @@ TEST_F(CookieRender, LongerCookieWrapsThirtyToSixtyThreePixelsInsideTheScreen)
     EXPECT_GT(widths.size(), 10u);
 }
 
+// The bitmap is 2 pixels, the wrapped text and one more character cell high.
+TEST_F(CookieRender, BitmapIsTheTextAndOneCharacterCellHigh)
+{
+    const std::string longText = "A cookie long enough to take more than one line at any of the widths that the saver "
+                                 "draws for it, and then some more words so that it takes three lines or more";
+    for (const std::string& text : {std::string("One line"), longText}) {
+        Picture picture = Render({"", text}, 5);
+        HDC dc = CreateCompatibleDC(0);
+        HFONT font = CreateFontIndirect(&SaverSettings.TextFont);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm = {};
+        GetTextMetrics(dc, &tm);
+        // The bitmap is 6 pixels wider than the text's layout rectangle, which starts at 2.
+        RECT layout = {2, 2, (int16_t)(picture.width - 6), 0};
+        DrawText(dc, text.c_str(), -1, &layout, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        EXPECT_EQ(picture.height, layout.bottom + tm.tmHeight) << text;
+        EXPECT_GT(layout.bottom - 2, (text == longText ? 2 : 0) * tm.tmHeight) << text;
+    }
+}
+
 TEST_F(CookieRender, BitmapIsBlackAroundTheText)
 {
     Picture picture = Render({"", "Border"});

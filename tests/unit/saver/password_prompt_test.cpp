@@ -119,6 +119,41 @@ TEST_F(PasswordPrompt, WrongPasswordShowsItsBoxAndKeepsTheSaver)
     EXPECT_EQ(Run("/s"), 0);
 }
 
+// The wrong-password box swallows the task list, the hot key and the window switches, and
+// keeps the activation until it is dismissed; its Close dismisses it like OK.
+TEST_F(PasswordPrompt, WrongPasswordBoxHoldsOnUntilDismissedAndCloseDismissesIt)
+{
+    HWND box = 0;
+    Then([] { headless::PressKey('A'); });
+    Then([] { headless::TypeText("guess"); });
+    Then([] { headless::PressKey(VK_RETURN); });
+    Then([&] {
+        box = GetActiveWindow();
+        struct CommandCase {
+            WPARAM command;
+            bool swallowed;
+        };
+        const CommandCase commands[] = {{SC_NEXTWINDOW, true}, {SC_PREVWINDOW, true}, {SC_TASKLIST, true},
+                                        {SC_HOTKEY, true},     {SC_CLOSE, false},     {SC_MOVE, false}};
+        for (const CommandCase& c : commands)
+            EXPECT_EQ(DLGINVALIDPASSWORD(box, WM_SYSCOMMAND, c.command, 0) != 0, c.swallowed) << std::hex << c.command;
+        EXPECT_EQ(DLGINVALIDPASSWORD(box, WM_NCACTIVATE, FALSE, 0), 1);
+        EXPECT_EQ(DLGINVALIDPASSWORD(box, WM_NCACTIVATE, TRUE, 0), 0);
+        SetActiveWindow(SaverWindow);
+        EXPECT_EQ(GetActiveWindow(), box) << "the box refuses to be deactivated";
+        SendMessage(box, WM_SYSCOMMAND, SC_TASKLIST, 0);
+        EXPECT_TRUE(IsWindowVisible(box));
+        SendMessage(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    Then([&] {
+        EXPECT_FALSE(IsWindow(box));
+        EXPECT_EQ(DLGINVALIDPASSWORD(box, WM_NCACTIVATE, FALSE, 0), 0) << "once dismissed it lets go";
+    });
+    ExpectSaverAloneAfterATick();
+    EndWith("secret");
+    EXPECT_EQ(Run("/s"), 0);
+}
+
 TEST_F(PasswordPrompt, HoldsTwentyCharactersAndRefusesToBeClosedOrLeft)
 {
     HWND prompt = 0;

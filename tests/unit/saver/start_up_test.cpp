@@ -2,7 +2,9 @@
 // cookie file end it at once, and every mode gives back what it took.
 #include "tests/support/program_run.h"
 
+#include "display/cookie_motion.h"
 #include "display/cookie_render.h"
+#include "display/saver_window.h"
 #include "host/winmain.h"
 #include "platform/include/platform_testing.h"
 
@@ -19,6 +21,22 @@ protected:
         WriteSettings("");
     }
 };
+
+LRESULT PROBEHOOK(int code, WPARAM wParam, LPARAM lParam)
+{
+    (void)code;
+    (void)wParam;
+    (void)lParam;
+    return 0;
+}
+
+// Whether a message-filter hook is installed: installing another one returns it.
+bool MessageFilterHookInstalled()
+{
+    const HOOKPROC before = SetWindowsHook(WH_MSGFILTER, PROBEHOOK);
+    UnhookWindowsHook(WH_MSGFILTER, PROBEHOOK);
+    return before != nullptr;
+}
 
 struct TailCase {
     const char* tail;
@@ -170,6 +188,74 @@ TEST_F(StartUp, SetupWhoseProcedureCannotBeMadeEndsWithZero)
     EXPECT_EQ(StepsPlayed, 0);
     EXPECT_EQ(platform_testing::LiveWindows(), 0u);
     EXPECT_EQ(platform_testing::LiveProcInstances(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Other programs find a running saver by its class, and it stays above every window that
+// is not top-most itself.
+TEST_F(StartUp, SaverWindowIsATopMostScreenSaverClassPopupOverTheScreen)
+{
+    Then([] {
+        char name[64] = {0};
+        GetClassName(SaverWindow, name, sizeof name);
+        EXPECT_STREQ(name, "WindowsScreenSaverClass");
+        EXPECT_EQ(FindWindow("WindowsScreenSaverClass", nullptr), SaverWindow);
+        EXPECT_EQ(GetClassWord(SaverWindow, GCW_STYLE), CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLong(SaverWindow, GWL_EXSTYLE)) & WS_EX_TOPMOST, WS_EX_TOPMOST);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLong(SaverWindow, GWL_STYLE)) & (WS_POPUP | WS_CHILD), WS_POPUP);
+        RECT r;
+        GetWindowRect(SaverWindow, &r);
+        EXPECT_EQ(r.right - r.left, ScreenWidth);
+        EXPECT_EQ(r.bottom - r.top, ScreenHeight);
+        headless::PressKey('A');
+    });
+    EXPECT_EQ(Run("/s"), 0);
+}
+
+TEST_F(StartUp, TheHelpHookIsThereWhileEitherModeRunsAndGoneAfter)
+{
+    for (const char* tail : {"/s", ""}) {
+        bool during = false;
+        Then([&] {
+            during = MessageFilterHookInstalled();
+            headless::PressKey(VK_ESCAPE);
+        });
+        Run(tail);
+        EXPECT_TRUE(during) << tail;
+        EXPECT_FALSE(MessageFilterHookInstalled()) << tail;
+    }
+}
+
+// With every timer of the platform taken, the saver still shows its first cookie, which
+// then stands still, and ends as usual.
+TEST_F(StartUp, SaverWithoutATimerShowsTheFirstCookieStill)
+{
+    std::vector<UINT> taken;
+    while (taken.size() < 100000) {
+        const UINT id = SetTimer(0, 0, 65535, nullptr);
+        if (!id) break;
+        taken.push_back(id);
+    }
+    ASSERT_LT(taken.size(), 100000u) << "the platform has no limit on timers";
+    int16_t x = 0, y = 0;
+    Then([&] {
+        EXPECT_FALSE(TimerRunning);
+        EXPECT_NE(CookieBitmap, 0);
+        x = CookieMotion.x;
+        y = CookieMotion.y;
+        headless::Advance(1000);
+    });
+    Then([&] {
+        EXPECT_EQ(CookieMotion.x, x);
+        EXPECT_EQ(CookieMotion.y, y);
+        headless::PressKey('A');
+    });
+    EXPECT_EQ(Run("/s"), 0);
+    EXPECT_EQ(platform_testing::LiveWindows(), 0u);
+    for (UINT id : taken) KillTimer(0, id);
 }
 
 }  // namespace

@@ -137,4 +137,24 @@ TEST_F(WakeUp, DeactivationNearTheOriginKeepsTheSaver)
     EXPECT_EQ(Run("/s"), 0);
 }
 
+// Once closing was allowed, input that comes before WM_CLOSE is handled returns 0 and
+// closes nothing twice, and the window may be deactivated again.
+TEST_F(WakeUp, InputAfterClosingWasAllowedReturnsZeroAndPostsNoSecondClose)
+{
+    Then([] {
+        SendMessage(SaverWindow, WM_KEYDOWN, 'A', 0);
+        const UINT triggers[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        for (UINT msg : triggers) EXPECT_EQ(SendMessage(SaverWindow, msg, 'B', 0), 0) << msg;
+        SetCursorPos(300, 300);
+        EXPECT_EQ(SendMessage(SaverWindow, WM_MOUSEMOVE, 0, 0), 0);
+        EXPECT_NE(SendMessage(SaverWindow, WM_NCACTIVATE, 0, 0), 0) << "deactivation is no longer refused";
+        int closes = 0;
+        MSG msg;
+        while (PeekMessage(&msg, SaverWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE)) closes++;
+        EXPECT_EQ(closes, 1);
+        PostMessage(SaverWindow, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Run("/s"), 0);
+}
+
 }  // namespace

@@ -442,6 +442,117 @@ TEST_F(SetupDialog, BrowseOffersTheBareNameAndTakesTheChosenFileAtOnce)
     for (const auto& entry : entries) EXPECT_NE(entry.rfind("CookieCount=", 0), 0u) << entry;
 }
 
+TEST_F(SetupDialog, CancelAfterABrowseKeepsTheNameItStartedWith)
+{
+    WriteSettings("CookieCount=3\r\n");
+    const std::string before = ReadFile("control.ini");
+    HWND dlg = 0;
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_BROWSE));
+    });
+    Then([&] {
+        SetDlgItemText(GetActiveWindow(), platform::commdlg::kFileNameEdit, OtherPath.c_str());
+        headless::PressKey(VK_RETURN);
+    });
+    Then([&] {
+        EXPECT_STREQ(SaverSettings.CookieFile, OtherPath.c_str());
+        headless::PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_STREQ(SaverSettings.CookieFile, CookiePath.c_str());
+    EXPECT_EQ(ReadFile("control.ini"), before);
+}
+
+// The open dialog as Browse asks for it: owned by the setup dialog, under the platform's
+// title, in the cookie file's folder, one filter for text and cookie files, only existing
+// files and paths of at most 127 characters.
+TEST_F(SetupDialog, BrowseAsksForAnExistingTextOrCookieFileInTheCookieFilesFolder)
+{
+    WriteFile("notes.txt", "");
+    WriteFile("letter.doc", "");
+    const std::string longName = std::string(127 - Dir.size(), 'x') + ".dat";
+    WriteFile(longName, "");
+    WriteSettings("CookieCount=3\r\n");
+    HWND dlg = 0, open = 0;
+    auto refusal = [&](const std::string& typed, const char* says) {
+        Then([&, typed] {
+            SetDlgItemText(open, platform::commdlg::kFileNameEdit, typed.c_str());
+            headless::PressKey(VK_RETURN);
+        });
+        Then([&, typed, says] {
+            HWND box = GetActiveWindow();
+            EXPECT_NE(box, open) << typed;
+            EXPECT_TRUE(ShowsText(box, typed + says)) << typed;
+            headless::PressKey(VK_RETURN);
+        });
+    };
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_BROWSE));
+    });
+    Then([&] {
+        open = GetActiveWindow();
+        EXPECT_EQ(TextOf(open), "Open");
+        EXPECT_EQ(GetWindow(open, GW_OWNER), dlg);
+        EXPECT_EQ(TextOf(GetDlgItem(open, platform::commdlg::kFolderPath)), Dir);
+        HWND types = GetDlgItem(open, platform::commdlg::kFileTypes);
+        EXPECT_EQ(SendMessage(types, CB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessage(types, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(TextOf(types), "Text Files (*.TXT)");
+        HWND files = GetDlgItem(open, platform::commdlg::kFileList);
+        std::vector<std::string> listed;
+        for (LRESULT i = 0; i < SendMessage(files, LB_GETCOUNT, 0, 0); i++) {
+            char name[256] = {0};
+            SendMessage(files, LB_GETTEXT, (WPARAM)i, (LPARAM)name);
+            listed.push_back(name);
+        }
+        EXPECT_EQ(listed, (std::vector<std::string>{"cookies.dat", "notes.txt", "other.dat", longName}));
+    });
+    refusal("missing.dat", "\nFile not found.\nPlease verify the correct filename was given.");
+    refusal(longName, "\nThe path is too long.\nPlease choose a file with a shorter path.");
+    Then([&] {
+        EXPECT_EQ(GetActiveWindow(), open);
+        headless::PressKey(VK_ESCAPE);
+    });
+    Then([&] { headless::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(Run(""), 1);
+}
+
+// The font dialog's record as Format Text fills it: the text's LOGFONT, screen fonts with
+// effects, starting from that font and the settings' colour; every other field zero.
+TEST_F(SetupDialog, FormatTextHandsTheFontDialogTheTextFontAndColour)
+{
+    WriteSettings("CookieCount=3\r\nAttr=-19 0 0 0 700 0 0 0 0 3 2 1 34 10 20 30\r\n");
+    HWND dlg = 0;
+    CHOOSEFONT seen = {};
+    Then([&] {
+        dlg = Dialog();
+        ClickOn(GetDlgItem(dlg, IDC_FORMAT_TEXT));
+    });
+    Then([&] {
+        seen = FontChoice;
+        headless::PressKey(VK_ESCAPE);
+    });
+    Then([] { headless::PressKey(VK_ESCAPE); });
+    EXPECT_EQ(Run(""), 1);
+    EXPECT_EQ(seen.lStructSize, 46u);
+    EXPECT_EQ(seen.hwndOwner, dlg);
+    EXPECT_EQ(seen.lpLogFont, &SaverSettings.TextFont);
+    EXPECT_EQ(seen.Flags, (DWORD)(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS));
+    EXPECT_EQ(seen.rgbColors, RGB(10, 20, 30));
+    EXPECT_EQ(seen.nFontType, (UINT)SCREEN_FONTTYPE);
+    EXPECT_EQ(seen.hDC, 0);
+    EXPECT_EQ(seen.iPointSize, 0);
+    EXPECT_EQ(seen.lCustData, 0);
+    EXPECT_EQ(seen.lpfnHook, nullptr);
+    EXPECT_EQ(seen.lpTemplateName, nullptr);
+    EXPECT_EQ(seen.hInstance, 0);
+    EXPECT_EQ(seen.lpszStyle, nullptr);
+    EXPECT_EQ(seen.nSizeMin, 0);
+    EXPECT_EQ(seen.nSizeMax, 0);
+}
+
 TEST_F(SetupDialog, FontDialogColourReachesAttrAndItsCancelKeepsTheColour)
 {
     WriteSettings("CookieCount=3\r\n");
