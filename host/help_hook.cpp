@@ -13,7 +13,7 @@ static const char NoRoomFileName[] = "?";
 static HWND DialogOfWindow(HWND hwnd)
 {
     while (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) {
-        HWND parent = (HWND)GetWindowWord(hwnd, GWW_HWNDPARENT);
+        HWND parent = GetParent(hwnd);
         if (!parent) break;
         hwnd = parent;
     }

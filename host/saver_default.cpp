@@ -65,7 +65,7 @@ LRESULT SaverDefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
-        if (wParam == 0) return ApplyMouseRule(hwnd, msg, wParam, lParam);
+        if (GET_WM_ACTIVATE_STATE(wParam, lParam) == 0) return ApplyMouseRule(hwnd, msg, wParam, lParam);
         break;
     case WM_SETCURSOR:
         SetCursor(0);

@@ -21,7 +21,7 @@ typedef void (*REGISTERPENAPPPROC)(WORD flags, BOOL registering);
 
 static FARPROC FindPenRegistration(void)
 {
-    HINSTANCE penModule = (HINSTANCE)GetSystemMetrics(SM_PENWINDOWS);
+    HINSTANCE penModule = (HINSTANCE)(LPARAM)GetSystemMetrics(SM_PENWINDOWS);
     // Without the pen extension there is no module to look in.
     return penModule ? GetProcAddress(penModule, PenRegistrationEntry) : nullptr;
 }

@@ -129,7 +129,7 @@ static BOOL ShowPasswordHelp(HWND hDlg)
     return 0;
 }
 
-static BOOL RunChangePasswordCommand(HWND hDlg, WPARAM id)
+static BOOL RunChangePasswordCommand(HWND hDlg, WORD id)
 {
     if (id > IDC_PASSWORD_HELP) return 0;
     switch (id) {
@@ -157,7 +157,7 @@ BOOL DLGCHANGEPASSWORD(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         return StartChangePassword(hDlg);
     case WM_COMMAND:
-        return RunChangePasswordCommand(hDlg, wParam);
+        return RunChangePasswordCommand(hDlg, GET_WM_COMMAND_ID(wParam, lParam));
     }
     return 0;
 }

@@ -21,7 +21,7 @@ int16_t PromptForPassword(HWND saverWindow)
 
 static void SetBoxIcon(HWND hDlg, LPCSTR systemIcon)
 {
-    SendDlgItemMessage(hDlg, IDC_BOX_ICON, STM_SETICON, LoadIcon(0, systemIcon), 0);
+    SendDlgItemMessage(hDlg, IDC_BOX_ICON, STM_SETICON, (WPARAM)LoadIcon(0, systemIcon), 0);
 }
 
 // The template's position is a placeholder: the prompt stands in the middle of the screen.
@@ -80,7 +80,7 @@ static BOOL CheckTypedPassword(HWND hDlg)
     return DismissPrompt(hDlg);
 }
 
-static BOOL RunPromptCommand(HWND hDlg, WPARAM id)
+static BOOL RunPromptCommand(HWND hDlg, WORD id)
 {
     switch (id) {
     case IDOK:
@@ -115,9 +115,9 @@ BOOL DLGGETPASSWORD(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
         // The prompt keeps the activation, except to its own wrong-password box.
-        return wParam == 0 && !WrongPasswordShowing;
+        return GET_WM_ACTIVATE_STATE(wParam, lParam) == 0 && !WrongPasswordShowing;
     case WM_COMMAND:
-        return RunPromptCommand(hDlg, wParam);
+        return RunPromptCommand(hDlg, GET_WM_COMMAND_ID(wParam, lParam));
     case WM_SYSCOMMAND:
         return SwallowPromptSystemCommand(wParam);
     }

@@ -145,7 +145,7 @@ static void RunChangePassword(HWND hDlg)
     if (!dialogProc) return;
     DialogBox(ProgramInstance, MAKEINTRESOURCE(DLG_CHANGE_PASSWORD), hDlg, PROC_CAST(DLGPROC, dialogProc));
     FreeProcInstance(dialogProc);
-    SendMessage(hDlg, WM_NEXTDLGCTL, OkButton, 1);
+    SendMessage(hDlg, WM_NEXTDLGCTL, (WPARAM)OkButton, 1);
 }
 
 static void ShowSetupHelp(HWND hDlg)
@@ -221,7 +221,7 @@ static void CountCookiesNow(HWND hDlg)
     ShowCookieCount(hDlg);
 }
 
-static BOOL RunSetupCommand(HWND hDlg, WPARAM id)
+static BOOL RunSetupCommand(HWND hDlg, WORD id)
 {
     switch (id) {
     case IDOK:
@@ -253,19 +253,19 @@ static BOOL RunSetupCommand(HWND hDlg, WPARAM id)
     return FALSE;
 }
 
-static void ScrollElapse(WPARAM code, LPARAM lParam)
+static void ScrollElapse(WPARAM wParam, LPARAM lParam)
 {
-    HWND bar = (HWND)HIWORD(lParam);
+    HWND bar = GET_WM_HSCROLL_HWND(wParam, lParam);
     int position = GetScrollPos(bar, SB_CTL);
     int lowest, highest;
     GetScrollRange(bar, SB_CTL, &lowest, &highest);
     int moved = position;
-    switch (code) {
+    switch (GET_WM_HSCROLL_CODE(wParam, lParam)) {
     case SB_LINELEFT: moved = position - 1; break;
     case SB_LINERIGHT: moved = position + 1; break;
     case SB_PAGELEFT: moved = position - ELAPSE_PAGE; break;
     case SB_PAGERIGHT: moved = position + ELAPSE_PAGE; break;
-    case SB_THUMBTRACK: moved = (int16_t)LOWORD(lParam); break;
+    case SB_THUMBTRACK: moved = GET_WM_HSCROLL_POS(wParam, lParam); break;
     }
     if (moved > highest) moved = highest;
     if (moved < lowest) moved = lowest;
@@ -278,7 +278,7 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_INITDIALOG:
         return StartSetupDialog(hDlg);
     case WM_COMMAND:
-        return RunSetupCommand(hDlg, wParam);
+        return RunSetupCommand(hDlg, GET_WM_COMMAND_ID(wParam, lParam));
     case WM_HSCROLL:
         ScrollElapse(wParam, lParam);
         return FALSE;

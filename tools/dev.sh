@@ -3,6 +3,8 @@
 #   tools/dev.sh run    install what is missing, build, start the saver on the bundled cookies
 #   tools/dev.sh test   install what is missing, build, run every test
 #   tools/dev.sh install [PREFIX]   install what is missing, build, install into PREFIX (~/.local)
+#   tools/dev.sh windows   install what is missing, build QUORAVEL.SCR and orbex.dll for Windows
+#                          into build-windows
 set -eu
 caller=$(pwd)
 cd "$(dirname "$0")/.."
@@ -14,7 +16,8 @@ xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox icewm
 libxext-dev libxtst-dev strace
 xscreensaver xscreensaver-data-extra fortune-mod fortunes-min
 libxss-dev libdbus-1-dev dbus dbus-daemon libglib2.0-bin python3-gi desktop-file-utils
-sway swayidle wtype grim xwayland"
+sway swayidle wtype grim xwayland
+gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
 
 install_missing() {
     missing=""
@@ -26,7 +29,7 @@ install_missing() {
     sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=300 $missing
 }
 
 build() {
@@ -54,8 +57,15 @@ install)
     cmake --install build --prefix "$prefix" --strip
     echo "Installed into $prefix: run $prefix/bin/quoravel (setup) or $prefix/bin/quoravel /s (saver)."
     ;;
+windows)
+    install_missing
+    cmake -S "$root/platform/native" -B build-windows -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE="$root/platform/native/mingw-w64-x86_64.cmake" >/dev/null
+    cmake --build build-windows -j "$(nproc)"
+    echo "Built build-windows/QUORAVEL.SCR and build-windows/orbex.dll."
+    ;;
 *)
-    echo "usage: tools/dev.sh run|test|install [PREFIX]" >&2
+    echo "usage: tools/dev.sh run|test|install [PREFIX]|windows" >&2
     exit 2
     ;;
 esac

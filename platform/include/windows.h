@@ -1158,3 +1158,6 @@ DWORD SetWindowOrg(HDC hdc, int x, int y);
 
 // Called by the platform's start-up with the command tail after the program's name.
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// The parts of messages that differ between the 16-bit and 32-bit forms.
+#include "message_crackers.h"

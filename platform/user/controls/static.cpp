@@ -36,8 +36,13 @@ HICON SetStaticIcon(HWND hwnd, StaticState& state, HICON icon)
 void StartStatic(HWND hwnd, const CREATESTRUCT* create)
 {
     auto state = Statics.Create(hwnd);
-    if (StaticKind(hwnd) == SS_ICON && create && create->lpszName && create->lpszName[0])
-        SetStaticIcon(hwnd, *state, LoadIcon(create->hInstance, create->lpszName));
+    if (StaticKind(hwnd) != SS_ICON) return;
+    HICON icon = create && create->lpszName && create->lpszName[0] ? LoadIcon(create->hInstance, create->lpszName) : 0;
+    // As on the platform, an icon static that names no icon has no size until one is set.
+    if (icon)
+        SetStaticIcon(hwnd, *state, icon);
+    else
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 UINT TextFormat(DWORD style)
