@@ -18,3 +18,8 @@
 // instance handle reads the pointer-sized field.
 #define GWW_HINSTANCE GWLP_HINSTANCE
 #define GetWindowWord(hwnd, index) GetWindowLongPtr(hwnd, index)
+
+// Today's Windows has no engine for our help files: WinHelp is our viewer of them.
+#undef WinHelp
+#define WinHelp QuoravelWinHelp
+BOOL QuoravelWinHelp(HWND hwnd, LPCSTR file, UINT command, ULONG_PTR data);
