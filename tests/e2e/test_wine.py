@@ -1,5 +1,5 @@
 """QUORAVEL.SCR, the same program built against the real platform, under Wine on Xvfb: the
-saver, its password, the setup dialog, the preview inside another program's window, and our
+saver, its password, the setup dialog and its help, the preview inside another program's window, and our
 dialog manager's layout set beside the real one. One Wine prefix serves the whole run, since
 its first start takes tens of seconds; each test starts from no control.ini."""
 
@@ -18,6 +18,9 @@ SETUP_TITLE = "Parlavine Screen Saver"
 SPEED = "7"
 # The middle of the setup dialog's seconds box in its client area.
 SPEED_BOX = (34, 71)
+# The middle of its Help button, and the title of the help file it opens.
+HELP_BUTTON = (174, 279)
+HELP_TITLE = "Parlavine Screen Saver Help"
 LAYOUT_TOLERANCE = 2
 
 
@@ -139,6 +142,16 @@ def test_setup_ok_stores_what_the_next_start_reads(wine):
     check(session.wait_exit(saver, 15) == 0, "the saver after setup did not end with 0")
 
 
+def test_help_shows_the_setup_topic_in_our_viewer(wine):
+    session = wine.session
+    setup = wine.start("QUORAVEL.SCR")
+    dialog = wait_window(session, SETUP_TITLE, "the setup dialog")
+    x, y, _, _ = session.window_geometry(dialog)
+    session.click(x + HELP_BUTTON[0], y + HELP_BUTTON[1])
+    wait_window(session, HELP_TITLE, "the help viewer with orbex.hlp")
+    session.check_running(setup, "the setup dialog ended on Help")
+
+
 def test_setup_is_owned_by_the_window_named_after_c(wine):
     session = wine.session
     close_file = os.path.join(session.tmp, "close-host")
@@ -208,6 +221,7 @@ TESTS = [
     test_saver_covers_the_screen_draws_its_colour_moves_and_ends_on_a_key,
     test_protected_saver_asks_for_the_password_and_the_right_one_ends_it,
     test_setup_ok_stores_what_the_next_start_reads,
+    test_help_shows_the_setup_topic_in_our_viewer,
     test_setup_is_owned_by_the_window_named_after_c,
     test_preview_runs_inside_the_given_window_until_it_goes,
     test_our_dialog_manager_lays_out_the_templates_as_the_platforms_does,
