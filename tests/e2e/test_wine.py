@@ -18,6 +18,13 @@ SETUP_TITLE = "Parlavine Screen Saver"
 SPEED = "7"
 # The middle of the setup dialog's seconds box in its client area.
 SPEED_BOX = (34, 71)
+# The middle of its check box and button for the password, and of the Change Password
+# dialog's boxes for the new password.
+PROTECTED_BOX = (70, 234)
+SET_PASSWORD_BUTTON = (217, 234)
+CHANGE_TITLE = "Change Password"
+NEW_PASSWORD_BOX = (186, 42)
+RETYPE_PASSWORD_BOX = (186, 69)
 # The middle of its Help button, and the title of the help file it opens.
 HELP_BUTTON = (174, 279)
 HELP_TITLE = "Parlavine Screen Saver Help"
@@ -142,6 +149,31 @@ def test_setup_ok_stores_what_the_next_start_reads(wine):
     check(session.wait_exit(saver, 15) == 0, "the saver after setup did not end with 0")
 
 
+def test_set_password_sets_the_password_that_the_saver_asks_for(wine):
+    session = wine.session
+    wine.set_setting(SECTION, "Attr", GREEN_ATTR)
+    setup = wine.start("QUORAVEL.SCR")
+    dialog = wait_window(session, SETUP_TITLE, "the setup dialog")
+    x, y, _, _ = session.window_geometry(dialog)
+    session.click(x + PROTECTED_BOX[0], y + PROTECTED_BOX[1])
+    before = set(session.window_ids())
+    session.click(x + SET_PASSWORD_BUTTON[0], y + SET_PASSWORD_BUTTON[1])
+    change = wait_until(lambda: set(session.window_ids(CHANGE_TITLE)) - before, 20, "the Change Password dialog").pop()
+    cx, cy, _, _ = session.window_geometry(change)
+    for field in (NEW_PASSWORD_BOX, RETYPE_PASSWORD_BOX):
+        session.click(cx + field[0], cy + field[1])
+        session.type_text(PASSWORD)
+    session.key("Return")
+    wait_until(lambda: change not in session.window_ids(), 20, "the Change Password dialog to close")
+    session.xdotool("windowfocus", "--sync", str(dialog))
+    session.key("Return")
+    check(session.wait_exit(setup, 15) == 1, "the setup dialog did not end with 1")
+    check(wine.setting(SECTION, "PWProtected") == "1", "OK did not store the protection")
+    saver = wine.start("QUORAVEL.SCR", "/s")
+    wait_cookie(session)
+    wake_and_answer(session, saver, PASSWORD)
+
+
 def test_help_shows_the_setup_topic_in_our_viewer(wine):
     session = wine.session
     setup = wine.start("QUORAVEL.SCR")
@@ -221,6 +253,7 @@ TESTS = [
     test_saver_covers_the_screen_draws_its_colour_moves_and_ends_on_a_key,
     test_protected_saver_asks_for_the_password_and_the_right_one_ends_it,
     test_setup_ok_stores_what_the_next_start_reads,
+    test_set_password_sets_the_password_that_the_saver_asks_for,
     test_help_shows_the_setup_topic_in_our_viewer,
     test_setup_is_owned_by_the_window_named_after_c,
     test_preview_runs_inside_the_given_window_until_it_goes,

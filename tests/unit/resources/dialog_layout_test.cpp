@@ -54,8 +54,8 @@ RECT ClientRectOf(HWND hDlg, HWND control)
 
 // The Helv and MS Sans Serif faces at 8 points give dialog units of 6 by 12 pixels per 4 by
 // 8 units, the figures that the platform's dialog manager reaches for these templates.
-// 2001 (170 by 96 units) and 2002 (174 by 79) are not measured elsewhere: their sizes are
-// the same units applied to their templates, with the platform's rounding of halves up.
+// The test under Wine (tests/e2e/test_wine.py) sets every dialog and control beside the
+// platform's own layout of the same templates.
 TEST_F(DialogLayout, ClientAreasHaveThePlatformsSizes)
 {
     struct Expected {
