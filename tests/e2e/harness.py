@@ -73,6 +73,20 @@ class Screenshot:
     def __init__(self, width, height, pixels):
         self.width, self.height, self.pixels = width, height, pixels
 
+    @staticmethod
+    def from_ppm(data):
+        """A binary PPM (P6, 8 bits) as a Screenshot."""
+        # Header: magic, width, height, maxval, each followed by white space.
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        return Screenshot(int(fields[1]), int(fields[2]), data[pos + 1:])
+
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.pixels[i:i + 3])
@@ -385,18 +399,8 @@ class Session:
     # --- the screen
 
     def screenshot(self):
-        data = self.run_tool(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"])
-        # P6 header: magic, width, height, maxval, each followed by white space.
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            start = pos
-            while not data[pos:pos + 1].isspace():
-                pos += 1
-            fields.append(data[start:pos])
-        pos += 1
-        return Screenshot(int(fields[1]), int(fields[2]), data[pos:])
+        return Screenshot.from_ppm(
+            self.run_tool(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"]))
 
     def window_ids(self, name=None):
         argv = ["xdotool", "search", "--onlyvisible"]
@@ -500,6 +504,21 @@ def under(manager, test):
     return run
 
 
+def report_failure(session, name, error, shot_dir):
+    """Prints what a failed test leaves to look at: the error, the programs' logs, the screen."""
+    print(f"FAIL {name}: {error}")
+    if not isinstance(error, Failure):
+        traceback.print_exc()
+    for p in session.processes:
+        print(f"--- program log {p.args}:\n{session.log_of(p)}")
+    shot = os.path.join(shot_dir, f"quoravel-{name}.ppm")
+    try:
+        session.screenshot().save(shot)
+        print(f"screen saved to {shot}")
+    except Exception:
+        pass
+
+
 def main(tests):
     """Runs each test(session) on its own display; prints a summary line like the others."""
     parser = argparse.ArgumentParser()
@@ -518,17 +537,7 @@ def main(tests):
             print(f"PASS {test.__name__}")
         except Exception as e:
             failed += 1
-            print(f"FAIL {test.__name__}: {e}")
-            if not isinstance(e, Failure):
-                traceback.print_exc()
-            for p in session.processes:
-                print(f"--- program log {p.args}:\n{session.log_of(p)}")
-            shot = os.path.join(tempfile.gettempdir(), f"quoravel-{test.__name__}.ppm")
-            try:
-                session.screenshot().save(shot)
-                print(f"screen saved to {shot}")
-            except Exception:
-                pass
+            report_failure(session, test.__name__, e, tempfile.gettempdir())
         finally:
             if args.keep:
                 print(f"kept {session.tmp}")

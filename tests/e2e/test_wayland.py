@@ -110,16 +110,7 @@ class Sway:
         return value or None
 
     def screenshot(self):
-        data = self.run(["grim", "-t", "ppm", "-"]).stdout
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            start = pos
-            while not data[pos:pos + 1].isspace():
-                pos += 1
-            fields.append(data[start:pos])
-        return Screenshot(int(fields[1]), int(fields[2]), data[pos + 1:])
+        return Screenshot.from_ppm(self.run(["grim", "-t", "ppm", "-"]).stdout)
 
     def key(self, key):
         # wtype drops a key sent before its keymap has reached the X client: hence the pause.

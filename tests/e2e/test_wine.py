@@ -8,9 +8,8 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
-from harness import GREEN_ATTR, Failure, Session, check, cookie_box, is_green, wait_until
+from harness import GREEN_ATTR, Session, check, cookie_box, is_green, report_failure, wait_until
 
 SECTION = "ScreenSaver.quoravel"
 PASSWORD = "tulip"
@@ -285,17 +284,7 @@ def main():
                 print(f"PASS {test.__name__}")
             except Exception as e:
                 failed += 1
-                print(f"FAIL {test.__name__}: {e}")
-                if not isinstance(e, Failure):
-                    traceback.print_exc()
-                for p in session.processes:
-                    print(f"--- program log {p.args}:\n{session.log_of(p)}")
-                shot = os.path.join(session.tmp if args.keep else "/tmp", f"quoravel-{test.__name__}.ppm")
-                try:
-                    session.screenshot().save(shot)
-                    print(f"screen saved to {shot}")
-                except Exception:
-                    pass
+                report_failure(session, test.__name__, e, session.tmp if args.keep else "/tmp")
             finally:
                 wine.reset()
                 session.processes.clear()

@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "platform/present/x11/real_clock.h"
 #include "platform/present/x11/x11_connection.h"
 #include "platform/present/x11/x11_pixels.h"
 
@@ -39,7 +39,7 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b)
 
 class EmbeddedPresentation final : public Presentation {
 public:
-    explicit EmbeddedPresentation(int endFd) : endFd_(endFd), start_(std::chrono::steady_clock::now()) {}
+    explicit EmbeddedPresentation(int endFd) : endFd_(endFd) {}
 
     ~EmbeddedPresentation() override
     {
@@ -85,8 +85,7 @@ public:
 
     uint32_t NowMs() override
     {
-        const auto since = std::chrono::steady_clock::now() - start_;
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        return clock_.NowMs();
     }
 
     bool WaitEvent(RawEvent& event, uint32_t timeoutMs) override
@@ -332,7 +331,7 @@ private:
     }
 
     int endFd_;
-    std::chrono::steady_clock::time_point start_;
+    RealClock clock_;
     Display* display_ = nullptr;
     ::Window target_ = 0;
     std::unique_ptr<PixelSink> pixels_;

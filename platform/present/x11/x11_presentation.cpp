@@ -5,7 +5,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -13,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/present/x11/real_clock.h"
 #include "platform/present/x11/x11_connection.h"
 #include "platform/present/x11/x11_cursors.h"
 #include "platform/present/x11/x11_events.h"
@@ -45,7 +45,7 @@ struct TopLevel {
 
 class X11Presentation final : public Presentation {
 public:
-    X11Presentation() : start_(std::chrono::steady_clock::now()) {}
+    X11Presentation() = default;
 
     // The X server frees what is left when we are gone; closing the display here would
     // only wait on a server that may be gone.
@@ -84,8 +84,7 @@ public:
 
     uint32_t NowMs() override
     {
-        const auto since = std::chrono::steady_clock::now() - start_;
-        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        return clock_.NowMs();
     }
 
     bool WaitEvent(RawEvent& event, uint32_t timeoutMs) override
@@ -552,7 +551,7 @@ private:
         }
     }
 
-    std::chrono::steady_clock::time_point start_;
+    RealClock clock_;
     Display* display_ = nullptr;
     ::Window root_ = 0;
     std::vector<ScreenRect> monitors_;   // root coordinates, primary first
