@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/user/dialog.h"
-#include "platform/user/dialog_state.h"
-
 namespace {
 
 enum : int16_t { kIconId = 100, kAboutTextId = 101, kSecondTextId = 102 };
@@ -38,15 +35,18 @@ void Place(HWND hDlg, int id, int x, int y, int w, int h)
 // The texts decide the height; the box keeps inside the screen.
 void LayOutAboutBox(HWND hDlg, const AboutSetup& setup)
 {
-    std::shared_ptr<platform::DialogState> state = platform::FindDialogState(hDlg);
-    const int unitX = state ? state->baseX : 8, unitY = state ? state->baseY : 16;
+    // A base unit is 4 dialog units across and 8 down, in the dialog's own font.
+    RECT units{0, 0, 4, 8};
+    MapDialogRect(hDlg, &units);
+    const int unitX = units.right, unitY = units.bottom;
     const int margin = unitX * 2, icon = GetSystemMetrics(SM_CXICON);
     const int textLeft = margin + icon + margin;
     const int textWidth = kTextWidthUnits * unitX / 4;
 
     int aboutH = 0, secondH = 0;
     if (HDC dc = GetDC(hDlg)) {
-        HGDIOBJ oldFont = state && state->font ? SelectObject(dc, state->font) : 0;
+        const auto font = static_cast<HFONT>(SendMessage(hDlg, WM_GETFONT, 0, 0));
+        HGDIOBJ oldFont = font ? SelectObject(dc, font) : 0;
         aboutH = TextHeight(dc, setup.aboutText, textWidth);
         secondH = TextHeight(dc, setup.secondText, textWidth);
         if (oldFont) SelectObject(dc, oldFont);
@@ -66,7 +66,7 @@ void LayOutAboutBox(HWND hDlg, const AboutSetup& setup)
     const int width = std::min(screenW, clientW + (window.right - window.left) - client.right);
     const int height = std::min(screenH, clientH + (window.bottom - window.top) - client.bottom);
     RECT over{0, 0, static_cast<int16_t>(screenW), static_cast<int16_t>(screenH)};
-    if (state && state->owner) GetWindowRect(state->owner, &over);
+    if (HWND owner = GetWindow(hDlg, GW_OWNER)) GetWindowRect(owner, &over);
     const int x = std::clamp((over.left + over.right - width) / 2, 0, std::max(0, screenW - width));
     const int y = std::clamp((over.top + over.bottom - height) / 2, 0, std::max(0, screenH - height));
     MoveWindow(hDlg, x, y, width, height, FALSE);
@@ -95,7 +95,7 @@ BOOL ABOUTBOXPROC(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-resources::DialogItemResource Item(int16_t id, const char* windowClass, const char* text, DWORD style)
+DLGITEMTEMPLATE Item(int16_t id, const char* windowClass, const char* text, DWORD style)
 {
     return {id, windowClass, text, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | style), 0, 0, 0, 0, 0};
 }
@@ -105,18 +105,18 @@ resources::DialogItemResource Item(int16_t id, const char* windowClass, const ch
 int AboutBox(HWND hwndOwner, LPCSTR lpszAboutText, LPCSTR lpszSecondText, HICON hIcon)
 {
     AboutSetup setup{lpszAboutText ? lpszAboutText : "", lpszSecondText ? lpszSecondText : "", hIcon};
-    const resources::DialogItemResource items[] = {
+    const DLGITEMTEMPLATE items[] = {
         Item(kIconId, "STATIC", "", SS_ICON),
         Item(kAboutTextId, "STATIC", setup.aboutText.c_str(), SS_LEFT | SS_NOPREFIX),
         Item(kSecondTextId, "STATIC", setup.secondText.c_str(), SS_LEFT | SS_NOPREFIX),
         Item(IDOK, "BUTTON", "OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON),
     };
-    resources::DialogResource box{};
+    DLGTEMPLATE box{};
     box.caption = kCaption;
     box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     box.fontFace = kDialogFace;
     box.fontPointSize = kDialogPoints;
     box.items = items;
     box.itemCount = std::size(items);
-    return platform::RunModalDialog(0, box, hwndOwner, ABOUTBOXPROC, reinterpret_cast<LPARAM>(&setup));
+    return DialogBoxIndirectParam(0, &box, hwndOwner, ABOUTBOXPROC, reinterpret_cast<LPARAM>(&setup));
 }

@@ -2,7 +2,8 @@
 """Fails on an #include that crosses a forbidden edge between the layers.
 
 The kernel and GDI sit below the window system, the presentations are sinks and sources
-that never reach into it, and the program sees only the platform's public headers. Each
+that never reach into it, and the program sees only the platform's public headers, as do
+the common dialogs, help and ORBEX, besides their own folder's headers. Each
 offending include is printed as FILE:LINE. Edges that are known and not yet removed are
 listed in an allowance file, each with its reason; an allowed edge that is gone is an
 error too, so that the list can only shrink.
@@ -13,8 +14,10 @@ import pathlib
 import re
 import sys
 
-PROGRAM_DIRS = ("host", "display", "setup", "password", "orbex")
+PROGRAM_DIRS = ("host", "display", "setup", "password")
 PUBLIC_DIR = "platform/include"
+# Parts written against the public headers as a program is, each keeping to its own folder.
+PUBLIC_API_DIRS = ("platform/commdlg", "platform/help", "orbex")
 SOURCE_SUFFIXES = {".cpp", ".h"}
 
 # The C headers a program may take from the compiler; the C++ library's headers have no
@@ -50,14 +53,28 @@ def resolve(root, including, quote, name):
     return None
 
 
+def standard_header(name):
+    return "/" not in name and ("." not in name or name in STANDARD_C_HEADERS)
+
+
 def program_violation(target, name):
     if target is None:
-        if "/" not in name and ("." not in name or name in STANDARD_C_HEADERS):
+        if standard_header(name):
             return None
         return "the program includes only the platform's public headers and the standard library"
     if under(target, PUBLIC_DIR) or any(under(target, d) for d in PROGRAM_DIRS):
         return None
     return "the program includes only the platform's public headers"
+
+
+def public_api_violation(folder, target, name):
+    if target is None:
+        if standard_header(name):
+            return None
+        return f"{folder} includes only the platform's public headers, its own and the standard library"
+    if under(target, PUBLIC_DIR) or under(target, folder):
+        return None
+    return f"{folder} includes only the platform's public headers and its own"
 
 
 def layer_violation(source, target):
@@ -75,7 +92,8 @@ def violations(root):
             continue
         source = path.relative_to(root).as_posix()
         in_program = any(under(source, d) for d in PROGRAM_DIRS)
-        if not in_program and not under(source, "platform"):
+        confined = next((d for d in PUBLIC_API_DIRS if under(source, d)), None)
+        if not in_program and not confined and not under(source, "platform"):
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)
@@ -83,7 +101,12 @@ def violations(root):
                 continue
             quote, name = match.groups()
             target = resolve(root, path, quote, name)
-            why = program_violation(target, name) if in_program else layer_violation(source, target)
+            if confined:
+                why = public_api_violation(confined, target, name)
+            elif in_program:
+                why = program_violation(target, name)
+            else:
+                why = layer_violation(source, target)
             if why:
                 yield source, number, target or name, why
 

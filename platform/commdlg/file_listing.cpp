@@ -1,8 +1,8 @@
 #include "platform/commdlg/file_listing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <strings.h>
 #include <system_error>
 
 namespace platform::commdlg {
@@ -23,10 +23,15 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// Byte by byte with ASCII letters folded to lower case; names equal but for case keep
+// their plain order.
 bool LessIgnoringCase(const std::string& a, const std::string& b)
 {
-    const int order = strcasecmp(a.c_str(), b.c_str());
-    return order != 0 ? order < 0 : a < b;
+    auto folded = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    auto less = [&](char x, char y) { return folded(x) < folded(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less)) return false;
+    return a < b;
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "platform/commdlg/font_families.h"
 #include "platform/gdi/font_match.h"
 #include "platform/user/controls/control_common.h"
-#include "platform/user/dialog.h"
 
 namespace platform::commdlg {
 namespace {
@@ -317,7 +316,7 @@ BOOL FontDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kSimpleCombo = kChild | WS_VSCROLL | WS_TABSTOP | CBS_SIMPLE | CBS_AUTOHSCROLL;
 
-const resources::DialogItemResource kFontItems[] = {
+const DLGITEMTEMPLATE kFontItems[] = {
     {kLabel1, "STATIC", "&Font:", kChild | SS_LEFT, 0, 6, 3, 40, 9},
     {kFontFamily, "COMBOBOX", "", kSimpleCombo, 0, 6, 13, 94, 54},
     {kLabel2, "STATIC", "Font St&yle:", kChild | SS_LEFT, 0, 108, 3, 44, 9},
@@ -336,7 +335,7 @@ const resources::DialogItemResource kFontItems[] = {
     {kFontSample, kFontSampleClass, "", kChild, 0, 104, 81, 149, 37},
 };
 
-const resources::DialogResource kFontTemplate = {
+const DLGTEMPLATE kFontTemplate = {
     0, kCaption, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 13, 54, 264, 142,
     "Helv", 8, kFontItems, std::size(kFontItems)};
 
@@ -367,8 +366,8 @@ BOOL ChooseFont(CHOOSEFONT* lpcf)
     }
     RegisterFontSampleClass();
     StartParameters start{&dialog, &families};
-    const int result = platform::RunModalDialog(0, kFontTemplate, lpcf->hwndOwner, FontDialogProc,
-                                                reinterpret_cast<LPARAM>(&start));
+    const int result =
+        DialogBoxIndirectParam(0, &kFontTemplate, lpcf->hwndOwner, FontDialogProc, reinterpret_cast<LPARAM>(&start));
     if (result < 0) SetExtendedError(CDERR_DIALOGFAILURE);
     return result > 0 ? TRUE : FALSE;
 }

@@ -13,7 +13,6 @@
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/file_listing.h"
 #include "platform/user/controls/control_common.h"
-#include "platform/user/dialog.h"
 
 namespace platform::commdlg {
 namespace {
@@ -305,7 +304,7 @@ BOOL OpenDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
-const resources::DialogItemResource kOpenItems[] = {
+const DLGITEMTEMPLATE kOpenItems[] = {
     {kLabel3, "STATIC", "File &Name:", kChild | SS_LEFT, 0, 6, 6, 76, 9},
     {kFileNameEdit, "EDIT", "", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 6, 16, 90, 12},
     {kFileList, "LISTBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 0, 6, 32, 90, 68},
@@ -318,7 +317,7 @@ const resources::DialogItemResource kOpenItems[] = {
     {IDCANCEL, "BUTTON", "Cancel", kChild | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, 0, 208, 24, 50, 14},
 };
 
-const resources::DialogResource kOpenTemplate = {
+const DLGTEMPLATE kOpenTemplate = {
     0, kDefaultTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 36, 24, 264, 134,
     "Helv", 8, kOpenItems, std::size(kOpenItems)};
 
@@ -336,8 +335,8 @@ BOOL GetOpenFileName(OPENFILENAME* lpofn)
     OpenDialog dialog;
     dialog.request = lpofn;
     dialog.types = ParseFilter(lpofn->lpstrFilter);
-    const int result = platform::RunModalDialog(0, kOpenTemplate, lpofn->hwndOwner, OpenDialogProc,
-                                                reinterpret_cast<LPARAM>(&dialog));
+    const int result =
+        DialogBoxIndirectParam(0, &kOpenTemplate, lpofn->hwndOwner, OpenDialogProc, reinterpret_cast<LPARAM>(&dialog));
     if (result < 0) SetExtendedError(CDERR_DIALOGFAILURE);
     return result > 0 ? TRUE : FALSE;
 }

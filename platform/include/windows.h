@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "resource_tables.h"
+
 // ---------------------------------------------------------------- basic types
 
 typedef int16_t BOOL;
@@ -1029,9 +1031,17 @@ LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HOOKPROC* lplpfnNext
 
 // ---------------------------------------------------------------- USER: dialogs
 
+// A template in memory has the form the resource compiler gives a DIALOG statement.
+typedef resources::DialogResource DLGTEMPLATE;
+typedef resources::DialogItemResource DLGITEMTEMPLATE;
+
 int DialogBox(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc);
 int DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                    LPARAM dwInitParam);
+int DialogBoxIndirect(HINSTANCE hInstance, const DLGTEMPLATE* lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc);
+int DialogBoxIndirectParam(HINSTANCE hInstance, const DLGTEMPLATE* lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
+                           LPARAM dwInitParam);
+DWORD GetDialogBaseUnits();   // the system font's: width in the low word, height in the high
 void EndDialog(HWND hDlg, int nResult);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);

@@ -10,7 +10,6 @@
 
 #include "platform/kernel/module.h"
 #include "platform/user/controls/controls.h"
-#include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
@@ -18,6 +17,9 @@
 namespace platform {
 
 namespace {
+
+// The class of every dialog window; its window procedure is DefDlgProc.
+constexpr char kDialogClassName[] = "#32770";
 
 std::unordered_map<HWND, std::shared_ptr<DialogState>> Dialogs;
 
@@ -262,28 +264,37 @@ std::shared_ptr<DialogState> FindDialogState(HWND hDlg)
     return it == Dialogs.end() ? nullptr : it->second;
 }
 
-int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND ownerHint, DLGPROC proc,
-                   LPARAM initParam)
+}  // namespace platform
+
+using namespace platform;
+
+// Builds the dialog from the template, runs it modally and returns what EndDialog gave,
+// or -1 when the dialog could not be made. hInstance is the module the controls are made
+// for (0 for the system's); DialogBoxParam comes here once it has found its template.
+int DialogBoxIndirectParam(HINSTANCE hInstance, const DLGTEMPLATE* lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc,
+                           LPARAM dwInitParam)
 {
+    if (!lpTemplate) return -1;
+    const DLGTEMPLATE& t = *lpTemplate;
     // The controls a template names are the system's classes.
     RegisterControlClasses();
     if (!RegisterDialogClass()) return -1;
     auto state = std::make_shared<DialogState>();
-    state->proc = proc;
+    state->proc = lpDialogFunc;
     if ((t.style & DS_SETFONT) && t.fontFace) {
         state->font = MakeTemplateFont(t);
         state->ownsFont = state->font != 0;
     }
     MeasureBaseUnits(state->font, *state);
 
-    HWND owner = TopLevelOwner(ownerHint);
+    HWND owner = TopLevelOwner(hWndParent);
     const DWORD style = t.style & ~WS_VISIBLE;
     const DWORD exStyle = (t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
     const RECT r = DialogWindowRect(t, *state, owner, style, exStyle);
 
     PendingDialog = state;
     HWND hDlg = CreateWindowEx(exStyle, kDialogClassName, t.caption ? t.caption : "", style, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, owner, 0, instance, nullptr);
+                               r.right - r.left, r.bottom - r.top, owner, 0, hInstance, nullptr);
     PendingDialog = nullptr;
     if (!hDlg) {
         if (state->ownsFont) DeleteObject(state->font);
@@ -292,7 +303,7 @@ int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND 
     if (!Dialogs.count(hDlg)) Dialogs[hDlg] = state;
 
     if (state->font) SendMessage(hDlg, WM_SETFONT, state->font, FALSE);
-    if (!CreateDialogItems(hDlg, instance, t, *state)) {
+    if (!CreateDialogItems(hDlg, hInstance, t, *state)) {
         DestroyWindow(hDlg);
         return -1;
     }
@@ -305,7 +316,7 @@ int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND 
     }
 
     const BOOL setFocus =
-        static_cast<BOOL>(SendMessage(hDlg, WM_INITDIALOG, GetNextDlgTabItem(hDlg, 0, FALSE), initParam));
+        static_cast<BOOL>(SendMessage(hDlg, WM_INITDIALOG, GetNextDlgTabItem(hDlg, 0, FALSE), dwInitParam));
     if (IsWindow(hDlg) && !state->ended) {
         if (setFocus) state->focusSave = GetNextDlgTabItem(hDlg, 0, FALSE);
         else if (DialogChildOf(hDlg, GetFocus())) state->focusSave = GetFocus();
@@ -326,21 +337,30 @@ int RunModalDialog(HINSTANCE instance, const resources::DialogResource& t, HWND 
     return state->ended ? state->result : -1;
 }
 
-}  // namespace platform
-
-using namespace platform;
+int DialogBoxIndirect(HINSTANCE hInstance, const DLGTEMPLATE* lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc)
+{
+    return DialogBoxIndirectParam(hInstance, lpTemplate, hWndParent, lpDialogFunc, 0);
+}
 
 int DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                    LPARAM dwInitParam)
 {
     const resources::DialogResource* t = FindDialogResource(hInstance, lpTemplateName);
     if (!t) return -1;
-    return RunModalDialog(hInstance, *t, hWndParent, lpDialogFunc, dwInitParam);
+    return DialogBoxIndirectParam(hInstance, t, hWndParent, lpDialogFunc, dwInitParam);
 }
 
 int DialogBox(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc)
 {
     return DialogBoxParam(hInstance, lpTemplateName, hWndParent, lpDialogFunc, 0);
+}
+
+// The system font's: what a template without a font of its own is laid out in.
+DWORD GetDialogBaseUnits()
+{
+    DialogState units;
+    MeasureBaseUnits(0, units);
+    return MAKELONG(units.baseX, units.baseY);
 }
 
 void EndDialog(HWND hDlg, int nResult)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/gdi/dc_guards.h"
-#include "platform/user/dialog.h"
 #include "platform/user/dialog_state.h"
 
 namespace platform {
@@ -217,6 +216,6 @@ int MessageBox(HWND hWndParent, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
     box.items = items.data();
     box.itemCount = items.size();
-    const int result = RunModalDialog(0, box, hWndParent, MessageBoxProc, reinterpret_cast<LPARAM>(&setup));
+    const int result = DialogBoxIndirectParam(0, &box, hWndParent, MessageBoxProc, reinterpret_cast<LPARAM>(&setup));
     return result < 0 ? 0 : result;
 }
