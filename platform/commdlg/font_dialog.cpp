@@ -12,9 +12,6 @@
 
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/font_dialog_parts.h"
-#include "platform/commdlg/font_families.h"
-#include "platform/gdi/font_match.h"
-#include "platform/user/controls/control_common.h"
 
 namespace platform::commdlg {
 namespace {
@@ -35,6 +32,7 @@ struct FontDialog {
     CHOOSEFONT* request = nullptr;
     LOGFONT shown{};   // the caller's LOGFONT with what the controls say so far
     int smallest = kSmallestSize, largest = kLargestSize;
+    HDC dc = 0;        // where the fonts are enumerated and measured
 };
 
 std::unordered_map<HWND, FontDialog*> FontDialogs;
@@ -48,7 +46,66 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-std::string ComboText(HWND hDlg, int id) { return Trimmed(controls::WindowText(GetDlgItem(hDlg, id))); }
+std::string ComboText(HWND hDlg, int id)
+{
+    HWND combo = GetDlgItem(hDlg, id);
+    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLength(combo))) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowText(combo, text.data(), static_cast<int>(text.size()))));
+    return Trimmed(text);
+}
+
+int AddFamily(const LOGFONT* logfont, const TEXTMETRIC*, int, LPARAM families)
+{
+    reinterpret_cast<std::vector<std::string>*>(families)->emplace_back(logfont->lfFaceName);
+    return 1;
+}
+
+int AddFace(const LOGFONT* logfont, const TEXTMETRIC*, int, LPARAM faces)
+{
+    reinterpret_cast<std::vector<LOGFONT>*>(faces)->push_back(*logfont);
+    return 1;
+}
+
+std::vector<std::string> InstalledFamilies(HDC dc)
+{
+    std::vector<std::string> families;
+    EnumFontFamilies(dc, nullptr, AddFamily, reinterpret_cast<LPARAM>(&families));
+    return families;
+}
+
+std::vector<LOGFONT> FacesOf(HDC dc, const std::string& family)
+{
+    std::vector<LOGFONT> faces;
+    EnumFontFamilies(dc, family.c_str(), AddFace, reinterpret_cast<LPARAM>(&faces));
+    return faces;
+}
+
+// The installed family that draws the LOGFONT: a face of the platform's shows as the
+// family that stands in for it.
+std::string FamilyDrawing(HDC dc, const LOGFONT& logfont)
+{
+    char face[LF_FACESIZE] = {};
+    if (HFONT font = CreateFontIndirect(&logfont)) {
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextFace(dc, sizeof face, face);
+        if (old) SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    const std::vector<LOGFONT> faces = FacesOf(dc, face);
+    return faces.empty() ? face : faces.front().lfFaceName;
+}
+
+// Whether GDI makes the style up for the family: it prefers a face of the right slant
+// over one of the right weight, as fontconfig matches.
+bool IsSimulated(HDC dc, const std::string& family, int style)
+{
+    const bool bold = style & 1, italic = style & 2;
+    const std::vector<LOGFONT> faces = FacesOf(dc, family);
+    auto slanted = [italic](const LOGFONT& face) { return (face.lfItalic != 0) == italic; };
+    const bool slantFound = std::any_of(faces.begin(), faces.end(), slanted);
+    auto boldInSlant = [&](const LOGFONT& face) { return (!slantFound || slanted(face)) && face.lfWeight >= kBoldFrom; };
+    return (italic && !slantFound) || (bold && std::none_of(faces.begin(), faces.end(), boldInSlant));
+}
 
 std::string ListedText(HWND combo, int index)
 {
@@ -212,10 +269,9 @@ void Accept(HWND hDlg, FontDialog& dialog)
         request.rgbColors = ChosenColour(hDlg, dialog);
     }
     request.iPointSize = static_cast<int16_t>(choice.tenths);
-    const gdi::FontMatch& match = gdi::MatchFont(logfont);
     request.nFontType = static_cast<UINT>(SCREEN_FONTTYPE | ((style & 1) ? BOLD_FONTTYPE : 0) |
                                           ((style & 2) ? ITALIC_FONTTYPE : 0) | (style == 0 ? REGULAR_FONTTYPE : 0) |
-                                          (match.syntheticBold || match.syntheticItalic ? SIMULATED_FONTTYPE : 0));
+                                          (IsSimulated(dialog.dc, choice.family, style) ? SIMULATED_FONTTYPE : 0));
     EndDialog(hDlg, TRUE);
 }
 
@@ -252,14 +308,12 @@ void HideEffects(HWND hDlg)
         ShowWindow(GetDlgItem(hDlg, id), SW_HIDE);
 }
 
-// The LOGFONT's face is shown as the family that fontconfig finds for it, so a face of
-// the platform's shows as the installed family that stands in for it.
 void StartFontDialog(HWND hDlg, FontDialog& dialog, const std::vector<std::string>& families)
 {
     FontDialogs[hDlg] = &dialog;
     FillLists(hDlg, dialog, families);
     const LOGFONT& start = dialog.shown;
-    Show(GetDlgItem(hDlg, kFontFamily), gdi::MatchFont(start).family);
+    Show(GetDlgItem(hDlg, kFontFamily), FamilyDrawing(dialog.dc, start));
     SendDlgItemMessage(hDlg, kFontStyle, CB_SETCURSEL, static_cast<WPARAM>(StyleOf(start)), 0);
     Show(GetDlgItem(hDlg, kFontSize), std::to_string(PointsOf(start)));
     if (ShowsEffects(dialog)) {
@@ -350,12 +404,14 @@ BOOL ChooseFont(CHOOSEFONT* lpcf)
         SetExtendedError(CDERR_INITIALIZATION);
         return FALSE;
     }
-    const std::vector<std::string> families = InstalledFontFamilies();
+    FontDialog dialog;
+    dialog.dc = CreateCompatibleDC(0);
+    const std::vector<std::string> families = InstalledFamilies(dialog.dc);
     if (families.empty()) {
+        if (dialog.dc) DeleteDC(dialog.dc);
         SetExtendedError(CFERR_NOFONTS);
         return FALSE;
     }
-    FontDialog dialog;
     dialog.request = lpcf;
     if (lpcf->Flags & CF_INITTOLOGFONTSTRUCT) dialog.shown = *lpcf->lpLogFont;
     else dialog.shown.lfWeight = FW_NORMAL;
@@ -368,6 +424,7 @@ BOOL ChooseFont(CHOOSEFONT* lpcf)
     StartParameters start{&dialog, &families};
     const int result =
         DialogBoxIndirectParam(0, &kFontTemplate, lpcf->hwndOwner, FontDialogProc, reinterpret_cast<LPARAM>(&start));
+    DeleteDC(dialog.dc);
     if (result < 0) SetExtendedError(CDERR_DIALOGFAILURE);
     return result > 0 ? TRUE : FALSE;
 }

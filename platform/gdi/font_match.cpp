@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -61,6 +62,23 @@ struct PatternDeleter {
     void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* s) const { FcObjectSetDestroy(s); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+bool FontconfigReady()
+{
+    // Fontconfig's state is given back at exit, so that leak checks see only our own.
+    static const bool ready = [] {
+        bool ok = FcInit();
+        if (ok) std::atexit(FcFini);
+        return ok;
+    }();
+    return ready;
+}
 
 std::string StringOf(FcPattern* pattern, const char* object)
 {
@@ -78,13 +96,7 @@ int IntOf(FcPattern* pattern, const char* object, int fallback)
 
 FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAndFamily)
 {
-    // Fontconfig's state is given back at exit, so that leak checks see only our own.
-    static const bool ready = [] {
-        bool ok = FcInit();
-        if (ok) std::atexit(FcFini);
-        return ok;
-    }();
-    if (!ready) return {};
+    if (!FontconfigReady()) return {};
     FcConfig* config = FcConfigGetCurrent();
     const FaceAlias* alias = FindAlias(name.c_str());
     Pattern pattern(FcPatternCreate());
@@ -123,6 +135,34 @@ FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAn
 }
 
 }  // namespace
+
+std::vector<InstalledFace> ListInstalledFaces(const std::string& family)
+{
+    std::vector<InstalledFace> faces;
+    if (!FontconfigReady()) return faces;
+    // Only scalable faces: they are what the layer draws at every size.
+    Pattern pattern(FcPatternCreate());
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_SPACING, nullptr));
+    if (!pattern || !objects) return faces;
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    const std::string utf8Family = Windows1252ToUtf8(family);
+    if (!family.empty())
+        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Family.c_str()));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!fonts) return faces;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        InstalledFace face;
+        face.family = Utf8ToWindows1252(StringOf(font, FC_FAMILY));
+        if (face.family.empty()) continue;
+        face.weight = std::clamp(FcWeightToOpenType(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)), 1, 1000);
+        face.italic = IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+        face.fixedPitch = IntOf(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+        faces.push_back(face);
+    }
+    return faces;
+}
 
 const FontMatch& MatchFont(const LOGFONT& logfont)
 {

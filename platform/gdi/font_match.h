@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace platform::gdi {
 
@@ -20,5 +21,17 @@ struct FontMatch {
 
 // The match for the face name, weight, italic and pitch and family of a LOGFONT; cached.
 const FontMatch& MatchFont(const LOGFONT& logfont);
+
+// A scalable face as fontconfig lists it.
+struct InstalledFace {
+    std::string family;   // its first family name
+    int weight = FW_NORMAL;
+    bool italic = false;  // italic or oblique
+    bool fixedPitch = false;
+};
+
+// The faces whose family names include family (fontconfig's comparison, without regard to
+// case or blanks), or every face when family is empty. Names are Windows-1252.
+std::vector<InstalledFace> ListInstalledFaces(const std::string& family);
 
 }  // namespace platform::gdi

@@ -846,6 +846,10 @@ typedef struct tagLOGBRUSH {
 #define TMPF_VECTOR 0x02
 #define TMPF_TRUETYPE 0x04
 #define TMPF_DEVICE 0x08
+// EnumFontFamilies: the kind of font a face is.
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
 
 // DrawText
 #define DT_TOP 0x0000
@@ -1136,6 +1140,10 @@ int GetObject(HGDIOBJ h, int c, void* pv);
 HFONT CreateFontIndirect(const LOGFONT* lplf);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* lptm);
 int GetTextFace(HDC hdc, int c, LPSTR lpName);
+// Each family once (lpszFamily 0 or empty) or each face of the named family, until the
+// callback answers 0; returns its last answer.
+typedef int (*FONTENUMPROC)(const LOGFONT* lplf, const TEXTMETRIC* lptm, int nFontType, LPARAM lParam);
+int EnumFontFamilies(HDC hdc, LPCSTR lpszFamily, FONTENUMPROC lpEnumFontFamProc, LPARAM lParam);
 DWORD GetTextExtent(HDC hdc, LPCSTR lpString, int c);   // width in the low word, height in the high
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
