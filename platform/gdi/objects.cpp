@@ -1,4 +1,5 @@
-// The GDI handle table, the stock objects, and the operations common to every object kind.
+// GDI objects in the shared handle table, the stock objects, and the operations common to
+// every object kind.
 #include "platform/gdi/objects.h"
 
 #include <cstring>
@@ -8,17 +9,20 @@
 namespace platform::gdi {
 namespace {
 
-// A handle is a 12-bit slot index with a 4-bit generation above it, so a handle kept
-// after DeleteObject does not reach the object that reuses its slot for a while.
-constexpr int kIndexBits = 12;
-constexpr size_t kSlotLimit = size_t{1} << kIndexBits;
-constexpr HANDLE kIndexMask = kSlotLimit - 1;
-
-struct Slot {
-    uint8_t generation = 0;
+// What the shared handle table holds for a GDI handle.
+struct Entry {
     bool shared = false;
     Object object;
 };
+
+bool IsGdiKind(HandleKind kind) { return kind >= HandleKind::Pen && kind <= HandleKind::Dc; }
+
+// Any live GDI object behind the handle.
+Entry* Lookup(HANDLE handle)
+{
+    const HandleKind kind = Handles().KindOf(handle);
+    return IsGdiKind(kind) ? Handles().Find<Entry>(handle, kind) : nullptr;
+}
 
 // Stock objects, in GetStockObject's numbering; DEFAULT_PALETTE has no object here.
 struct StockFont {
@@ -42,7 +46,7 @@ constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
 
 class Table {
 public:
-    Table() : slots_(kFirstObjectHandle)
+    Table()
     {
         const COLORREF brushes[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
                                     RGB(0, 0, 0)};
@@ -68,49 +72,22 @@ public:
 
     HANDLE Add(Object object, bool shared)
     {
-        size_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else if (slots_.size() < kSlotLimit) {
-            index = slots_.size();
-            slots_.emplace_back();
-        } else {
-            return 0;
-        }
-        Slot& slot = slots_[index];
-        slot.object = std::move(object);
-        slot.shared = shared;
-        if (!shared) ++live_;
-        return static_cast<HANDLE>((slot.generation << kIndexBits) | index);
-    }
-
-    Slot* Lookup(HANDLE handle)
-    {
-        size_t index = handle & kIndexMask;
-        if (index < kFirstObjectHandle || index >= slots_.size()) return nullptr;
-        Slot& slot = slots_[index];
-        if (std::holds_alternative<std::monostate>(slot.object)) return nullptr;
-        if (slot.generation != (handle >> kIndexBits)) return nullptr;
-        return &slot;
+        const HandleKind kind = std::visit([](const auto& o) { return kObjectKind<std::decay_t<decltype(o)>>; }, object);
+        if (kind == HandleKind::Free) return 0;
+        auto entry = std::make_unique<Entry>();
+        entry->shared = shared;
+        entry->object = std::move(object);
+        const HANDLE handle = Handles().Add(kind, std::move(entry));
+        if (handle && !shared) ++live_;
+        return handle;
     }
 
     void Remove(HANDLE handle)
     {
-        Slot* slot = Lookup(handle);
-        if (!slot || slot->shared) return;
-        slot->object = std::monostate{};
-        slot->generation = (slot->generation + 1) & 0xF;
-        free_.push_back(handle & kIndexMask);
+        Entry* entry = Lookup(handle);
+        if (!entry || entry->shared) return;
+        Handles().Remove<Entry>(handle, Handles().KindOf(handle));
         --live_;
-    }
-
-    void ForEachDc(const std::function<void(HDC, DcObject&)>& visit)
-    {
-        for (size_t i = kFirstObjectHandle; i < slots_.size(); ++i) {
-            if (auto* dc = std::get_if<DcObject>(&slots_[i].object))
-                visit(static_cast<HDC>((slots_[i].generation << kIndexBits) | i), *dc);
-        }
     }
 
     HGDIOBJ Stock(int index) const { return index >= 0 && index < kStockCount ? stock_[index] : 0; }
@@ -118,8 +95,6 @@ public:
     size_t Live() const { return live_; }
 
 private:
-    std::vector<Slot> slots_;
-    std::vector<size_t> free_;
     size_t live_ = 0;
     HGDIOBJ stock_[kStockCount] = {};
     HBITMAP defaultBitmap_ = 0;
@@ -158,19 +133,28 @@ HANDLE AddObject(Object object, bool shared) { return Objects().Add(std::move(ob
 
 Object* FindObject(HANDLE handle)
 {
-    Slot* slot = Objects().Lookup(handle);
-    return slot ? &slot->object : nullptr;
+    Entry* entry = Lookup(handle);
+    return entry ? &entry->object : nullptr;
+}
+
+Object* FindObject(HANDLE handle, HandleKind kind)
+{
+    Entry* entry = Handles().Find<Entry>(handle, kind);
+    return entry ? &entry->object : nullptr;
 }
 
 bool IsShared(HANDLE handle)
 {
-    Slot* slot = Objects().Lookup(handle);
-    return slot && slot->shared;
+    Entry* entry = Lookup(handle);
+    return entry && entry->shared;
 }
 
 void RemoveObject(HANDLE handle) { Objects().Remove(handle); }
 
-void ForEachDc(const std::function<void(HDC, DcObject&)>& visit) { Objects().ForEachDc(visit); }
+void ForEachDc(const std::function<void(HDC, DcObject&)>& visit)
+{
+    Handles().ForEach<Entry>(HandleKind::Dc, [&](HDC hdc, Entry& entry) { visit(hdc, std::get<DcObject>(entry.object)); });
+}
 
 HGDIOBJ StockObject(int index) { return Objects().Stock(index); }
 

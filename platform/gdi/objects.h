@@ -1,6 +1,6 @@
 // GDI's own objects behind the 16-bit handles: pens, brushes, fonts, bitmaps, icons and
-// device contexts share one generation-checked table, so a stale or foreign handle is
-// simply not found.
+// device contexts, each of its own kind in the shared handle table, so a stale handle or
+// one of another kind is simply not found.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
+#include "platform/kernel/handle_table.h"
 
 namespace platform::gdi {
 
@@ -70,17 +71,26 @@ struct DcObject {
 
 using Object = std::variant<std::monostate, PenObject, BrushObject, FontObject, BitmapObject, IconObject, DcObject>;
 
+template <class T> constexpr HandleKind kObjectKind = HandleKind::Free;
+template <> constexpr HandleKind kObjectKind<PenObject> = HandleKind::Pen;
+template <> constexpr HandleKind kObjectKind<BrushObject> = HandleKind::Brush;
+template <> constexpr HandleKind kObjectKind<FontObject> = HandleKind::Font;
+template <> constexpr HandleKind kObjectKind<BitmapObject> = HandleKind::Bitmap;
+template <> constexpr HandleKind kObjectKind<IconObject> = HandleKind::Icon;
+template <> constexpr HandleKind kObjectKind<DcObject> = HandleKind::Dc;
+
 // Adds an object; shared objects (stock objects, loaded icons) never count as live and
 // are never deleted. Returns 0 when the table is full.
 HANDLE AddObject(Object object, bool shared = false);
 Object* FindObject(HANDLE handle);   // nullptr for a stale, foreign or free handle
+Object* FindObject(HANDLE handle, HandleKind kind);
 bool IsShared(HANDLE handle);
 void RemoveObject(HANDLE handle);
 
 // The object behind a handle when it is alive and of kind T.
 template <class T> T* Find(HANDLE handle)
 {
-    Object* object = FindObject(handle);
+    Object* object = FindObject(handle, kObjectKind<T>);
     return object ? std::get_if<T>(object) : nullptr;
 }
 
@@ -93,8 +103,7 @@ HGDIOBJ StockObject(int index);
 HBITMAP DefaultBitmap();
 
 // Brush handles 1..31 are the system colours COLOR_* + 1, as the platform allows
-// wherever a brush is expected; real handles never take these values.
-constexpr HANDLE kFirstObjectHandle = 32;
+// wherever a brush is expected; the handle table never hands out these values.
 bool IsSystemColorBrush(HBRUSH brush);
 
 // A brush as drawing sees it: nothing (hollow, stale) or a colour.

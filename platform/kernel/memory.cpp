@@ -1,41 +1,37 @@
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include <windows.h>
 
 #include "platform/include/platform_testing.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 
-enum class Heap : uint8_t { None, Local, Global };
+using platform::HandleKind;
 
 struct Block {
-    Heap heap = Heap::None;
     uint16_t locks = 0;
     std::unique_ptr<unsigned char[]> bytes;
 };
 
-// Handles are 16-bit entries of one table for both heaps, so that a local handle is never
-// taken for a global one. Entry 0 is "no handle".
-constexpr size_t HandleCount = 0x10000;
 // The local heap lived in a 64 KiB segment; a global block was limited to 16 MiB less 64 KiB.
 constexpr DWORD GlobalBlockLimit = 16 * 1024 * 1024 - 64 * 1024;
 
-struct HandleTable {
-    std::vector<Block> blocks;   // grows as handles are first handed out: a full table is 1 MiB
-    size_t next = 1;   // handed out round the table, so a freed handle is not reused at once
-    size_t live = 0;
+struct MemoryState {
+    // Local and global blocks share a table of their own, apart from windows and GDI
+    // objects: a local handle is never taken for a global one, and the program's blocks
+    // do not use up the values that keep a freed DC or window handle from coming back.
+    platform::HandleTable blocks;
     int failLocal = 0;
     int failGlobal = 0;
 };
 
-HandleTable& Table()
+MemoryState& State()
 {
-    static HandleTable table;
-    return table;
+    static MemoryState state;
+    return state;
 }
 
 bool TakeInjectedFailure(int& pending)
@@ -45,38 +41,20 @@ bool TakeInjectedFailure(int& pending)
     return true;
 }
 
-HANDLE Allocate(Heap heap, UINT flags, size_t bytes)
+HANDLE Allocate(HandleKind heap, UINT flags, size_t bytes)
 {
-    HandleTable& table = Table();
-    if (table.live + 1 >= HandleCount) return 0;
     // A zero-byte block still gets storage, so that locking it gives a usable pointer.
     const size_t size = bytes ? bytes : 1;
-    std::unique_ptr<unsigned char[]> storage(flags & LMEM_ZEROINIT ? new (std::nothrow) unsigned char[size]()
-                                                                   : new (std::nothrow) unsigned char[size]);
-    if (!storage) return 0;
-    for (size_t tried = 0; tried < HandleCount; ++tried) {
-        const size_t index = table.next;
-        table.next = table.next + 1 < HandleCount ? table.next + 1 : 1;
-        if (index >= table.blocks.size()) table.blocks.resize(index + 1);
-        Block& block = table.blocks[index];
-        if (block.heap != Heap::None) continue;
-        block.heap = heap;
-        block.locks = 0;
-        block.bytes = std::move(storage);
-        ++table.live;
-        return static_cast<HANDLE>(index);
-    }
-    return 0;
+    auto block = std::make_unique<Block>();
+    block->bytes.reset(flags & LMEM_ZEROINIT ? new (std::nothrow) unsigned char[size]()
+                                             : new (std::nothrow) unsigned char[size]);
+    if (!block->bytes) return 0;
+    return State().blocks.Add(heap, std::move(block));
 }
 
-Block* Find(Heap heap, HANDLE handle)
-{
-    std::vector<Block>& blocks = Table().blocks;
-    if (handle == 0 || handle >= blocks.size()) return nullptr;
-    return blocks[handle].heap == heap ? &blocks[handle] : nullptr;
-}
+Block* Find(HandleKind heap, HANDLE handle) { return State().blocks.Find<Block>(handle, heap); }
 
-void* Lock(Heap heap, HANDLE handle)
+void* Lock(HandleKind heap, HANDLE handle)
 {
     Block* block = Find(heap, handle);
     if (!block) return nullptr;
@@ -85,7 +63,7 @@ void* Lock(Heap heap, HANDLE handle)
 }
 
 // Nonzero while the block stays locked, as the platform reports it.
-BOOL Unlock(Heap heap, HANDLE handle)
+BOOL Unlock(HandleKind heap, HANDLE handle)
 {
     Block* block = Find(heap, handle);
     if (!block || block->locks == 0) return FALSE;
@@ -94,42 +72,38 @@ BOOL Unlock(Heap heap, HANDLE handle)
 }
 
 // 0 on success; the handle itself when it names no block of that heap.
-HANDLE Free(Heap heap, HANDLE handle)
+HANDLE Free(HandleKind heap, HANDLE handle)
 {
-    Block* block = Find(heap, handle);
-    if (!block) return handle;
-    *block = Block{};
-    --Table().live;
-    return 0;
+    return State().blocks.Remove<Block>(handle, heap) ? 0 : handle;
 }
 
 }  // namespace
 
 HLOCAL LocalAlloc(UINT uFlags, UINT uBytes)
 {
-    if (TakeInjectedFailure(Table().failLocal)) return 0;
-    return Allocate(Heap::Local, uFlags, uBytes);
+    if (TakeInjectedFailure(State().failLocal)) return 0;
+    return Allocate(HandleKind::LocalMemory, uFlags, uBytes);
 }
 
-void* LocalLock(HLOCAL hMem) { return Lock(Heap::Local, hMem); }
-BOOL LocalUnlock(HLOCAL hMem) { return Unlock(Heap::Local, hMem); }
-HLOCAL LocalFree(HLOCAL hMem) { return Free(Heap::Local, hMem); }
+void* LocalLock(HLOCAL hMem) { return Lock(HandleKind::LocalMemory, hMem); }
+BOOL LocalUnlock(HLOCAL hMem) { return Unlock(HandleKind::LocalMemory, hMem); }
+HLOCAL LocalFree(HLOCAL hMem) { return Free(HandleKind::LocalMemory, hMem); }
 
 HGLOBAL GlobalAlloc(UINT uFlags, DWORD dwBytes)
 {
-    if (TakeInjectedFailure(Table().failGlobal)) return 0;
+    if (TakeInjectedFailure(State().failGlobal)) return 0;
     if (dwBytes > GlobalBlockLimit) return 0;
-    return Allocate(Heap::Global, uFlags, dwBytes);
+    return Allocate(HandleKind::GlobalMemory, uFlags, dwBytes);
 }
 
-void* GlobalLock(HGLOBAL hMem) { return Lock(Heap::Global, hMem); }
-BOOL GlobalUnlock(HGLOBAL hMem) { return Unlock(Heap::Global, hMem); }
-HGLOBAL GlobalFree(HGLOBAL hMem) { return Free(Heap::Global, hMem); }
+void* GlobalLock(HGLOBAL hMem) { return Lock(HandleKind::GlobalMemory, hMem); }
+BOOL GlobalUnlock(HGLOBAL hMem) { return Unlock(HandleKind::GlobalMemory, hMem); }
+HGLOBAL GlobalFree(HGLOBAL hMem) { return Free(HandleKind::GlobalMemory, hMem); }
 
 namespace platform_testing {
 
-size_t LiveMemoryBlocks() { return Table().live; }
-void FailNextLocalAllocs(int n) { Table().failLocal = n; }
-void FailNextGlobalAllocs(int n) { Table().failGlobal = n; }
+size_t LiveMemoryBlocks() { return State().blocks.Live(); }
+void FailNextLocalAllocs(int n) { State().failLocal = n; }
+void FailNextGlobalAllocs(int n) { State().failGlobal = n; }
 
 }  // namespace platform_testing

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/user/handle_table.h"
+#include "platform/kernel/handle_table.h"
 
 namespace platform {
 
@@ -13,8 +13,6 @@ struct Menu {
     HWND window = 0;
     std::vector<SystemMenuItem> items;
 };
-
-HandleTable<Menu> Menus;
 
 bool HasDialogFrame(const Window& w)
 {
@@ -59,7 +57,7 @@ std::vector<SystemMenuItem> DefaultItems(const Window& w)
 
 Menu* FindMenu(HMENU menu)
 {
-    Menu* m = Menus.Find(menu);
+    Menu* m = Handles().Find<Menu>(menu, HandleKind::Menu);
     return m && FindWindowObject(m->window) ? m : nullptr;
 }
 
@@ -90,7 +88,7 @@ bool SystemCommandEnabled(HWND hwnd, UINT command)
 
 void FreeSystemMenu(Window& w)
 {
-    if (w.systemMenu) Menus.Remove(w.systemMenu);
+    if (w.systemMenu) Handles().Remove<Menu>(w.systemMenu, HandleKind::Menu);
     w.systemMenu = 0;
 }
 
@@ -109,7 +107,7 @@ HMENU GetSystemMenu(HWND hWnd, BOOL bRevert)
     auto menu = std::make_unique<Menu>();
     menu->window = hWnd;
     menu->items = DefaultItems(*w);
-    w->systemMenu = Menus.Add(std::move(menu));
+    w->systemMenu = Handles().Add(HandleKind::Menu, std::move(menu));
     return w->systemMenu;
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/include/platform_testing.h"
-#include "platform/user/handle_table.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window_manager.h"
 
@@ -14,7 +14,6 @@ namespace platform {
 
 namespace {
 
-HandleTable<Window> Windows;
 HWND Desktop = 0;
 size_t Proxies = 0;
 std::vector<WNDPROC> TokenProcs;
@@ -73,7 +72,7 @@ void FinishDestruction(HWND hwnd)
     Unlink(*w);
     const bool topLevel = !IsChildWindow(*w);
     --w->windowClass->windows;
-    std::unique_ptr<Window> gone = Windows.Remove(hwnd);
+    std::unique_ptr<Window> gone = Handles().Remove<Window>(hwnd, HandleKind::Window);
     if (topLevel) CurrentPresentation().DestroyTopLevel(hwnd);
 }
 
@@ -95,7 +94,7 @@ int DefaultCoordinate(int value, int fallback)
 
 Window* FindWindowObject(HWND hwnd)
 {
-    Window* w = Windows.Find(hwnd);
+    Window* w = Handles().Find<Window>(hwnd, HandleKind::Window);
     return w && !w->foreign ? w : nullptr;
 }
 
@@ -118,21 +117,21 @@ HWND TopLevelOf(HWND hwnd)
 HWND ProxyForForeignWindow(uint64_t foreignId)
 {
     HWND found = 0;
-    Windows.ForEach([&](uint16_t handle, const Window& w) {
+    Handles().ForEach<Window>(HandleKind::Window, [&](HWND handle, const Window& w) {
         if (w.foreign == foreignId) found = handle;
     });
     if (found) return found;
     auto proxy = std::make_unique<Window>();
     proxy->foreign = foreignId;
     proxy->windowClass = &DesktopClass();
-    const HWND hwnd = Windows.Add(std::move(proxy));
+    const HWND hwnd = Handles().Add(HandleKind::Window, std::move(proxy));
     if (hwnd) ++Proxies;
     return hwnd;
 }
 
 uint64_t ForeignIdOf(HWND hwnd)
 {
-    Window* w = Windows.Find(hwnd);
+    Window* w = Handles().Find<Window>(hwnd, HandleKind::Window);
     return w ? w->foreign : 0;
 }
 
@@ -162,7 +161,7 @@ namespace platform_testing {
 
 size_t LiveWindows()
 {
-    return platform::Windows.Live() - platform::Proxies - (platform::Desktop ? 1 : 0);
+    return platform::Handles().Live(platform::HandleKind::Window) - platform::Proxies - (platform::Desktop ? 1 : 0);
 }
 
 }  // namespace platform_testing
@@ -209,7 +208,7 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
     win->rect = {x, y, x + nWidth, y + nHeight};
 
     Window* w = win.get();
-    const HWND hwnd = Windows.Add(std::move(win));
+    const HWND hwnd = Handles().Add(HandleKind::Window, std::move(win));
     if (!hwnd) return 0;
     w->handle = hwnd;
     ++windowClass->windows;
@@ -293,7 +292,7 @@ BOOL DestroyWindow(HWND hWnd)
 
 BOOL IsWindow(HWND hWnd)
 {
-    return platform::Windows.Find(hWnd) != nullptr;
+    return platform::Handles().Find<Window>(hWnd, platform::HandleKind::Window) != nullptr;
 }
 
 BOOL IsWindowVisible(HWND hWnd)
@@ -509,7 +508,7 @@ HWND GetDesktopWindow(void)
         desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
         desktop->rect = {0, 0, CurrentPresentation().ScreenWidth(), CurrentPresentation().ScreenHeight()};
         Window* w = desktop.get();
-        Desktop = Windows.Add(std::move(desktop));
+        Desktop = Handles().Add(HandleKind::Window, std::move(desktop));
         w->handle = Desktop;
     }
     return Desktop;

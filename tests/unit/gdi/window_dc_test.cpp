@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/include/platform_testing.h"
 #include "platform/present/headless/headless.h"
 
@@ -105,4 +108,61 @@ TEST_F(WindowDcTest, BitmapFromAWindowDcIsCopiedToTheScreen)
     EXPECT_EQ(Shown(kTopX + 5, kTopY + 6), kRedPixel);
     EXPECT_EQ(Shown(kTopX + 12, kTopY + 9), kRedPixel);
     EXPECT_NE(Shown(kTopX + 13, kTopY + 9), kRedPixel);
+}
+
+// The saver takes a DC every tick; a DC kept from the first tick must never reach a later
+// one, and the handle must not come round again within a long run.
+TEST_F(WindowDcTest, APerTickDcNeverRepeatsWithin60000RoundsAndAKeptOneStaysDead)
+{
+    // As in a long run, every handle value has been used and freed before.
+    for (int i = 0; i < 0x10000; ++i) ASSERT_TRUE(DeleteObject(CreateSolidBrush(RGB(0, 0, i & 0xFF))));
+    const HDC first = GetDC(top_);
+    ASSERT_NE(first, 0);
+    ASSERT_EQ(ReleaseDC(top_, first), 1);
+    std::vector<bool> seen(0x10000);
+    seen[first] = true;
+    for (int round = 2; round <= 60000; ++round) {
+        const HDC dc = GetDC(top_);
+        ASSERT_NE(dc, 0);
+        ASSERT_FALSE(seen[dc]) << "handle " << dc << " came back in round " << round;
+        seen[dc] = true;
+        ASSERT_EQ(SetBkMode(first, TRANSPARENT), 0) << "round " << round;
+        ASSERT_EQ(ReleaseDC(top_, dc), 1);
+    }
+    EXPECT_EQ(ReleaseDC(top_, first), 0);
+    EXPECT_EQ(GetBkMode(first), 0);
+}
+
+TEST_F(WindowDcTest, AHandleOfOneKindIsRefusedWhereAnotherKindIsExpected)
+{
+    HWND framed = CreateWindowEx(0, "GdiTestWindow", "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 80, 0, 0, 0,
+                                 nullptr);
+    const HMENU menu = GetSystemMenu(framed, FALSE);
+    const HDC dc = GetDC(top_);
+    const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    ASSERT_NE(menu, 0);
+    ASSERT_NE(dc, 0);
+    ASSERT_NE(brush, 0);
+    EXPECT_EQ(std::set<HANDLE>({framed, menu, dc, brush}).size(), 4u);
+
+    for (HANDLE notWindow : {HANDLE(menu), HANDLE(dc), HANDLE(brush)}) EXPECT_FALSE(IsWindow(notWindow)) << notWindow;
+    for (HANDLE notObject : {HANDLE(framed), HANDLE(menu), HANDLE(dc)}) {
+        EXPECT_EQ(SelectObject(dc, notObject), 0) << notObject;
+        EXPECT_EQ(GetObject(notObject, 0, nullptr), 0) << notObject;
+    }
+    for (HANDLE notDc : {HANDLE(framed), HANDLE(menu), HANDLE(brush)}) {
+        EXPECT_EQ(SaveDC(notDc), 0) << notDc;
+        EXPECT_EQ(ReleaseDC(top_, notDc), 0) << notDc;
+    }
+    for (HANDLE notMenu : {HANDLE(framed), HANDLE(dc), HANDLE(brush)})
+        EXPECT_EQ(GetMenuState(notMenu, SC_CLOSE, MF_BYCOMMAND), UINT(-1)) << notMenu;
+    EXPECT_FALSE(DeleteObject(framed));
+
+    // Each still works as what it is.
+    EXPECT_TRUE(IsWindow(framed));
+    EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), UINT(-1));
+    EXPECT_NE(SelectObject(dc, brush), 0);
+    EXPECT_EQ(ReleaseDC(top_, dc), 1);
+    EXPECT_TRUE(DeleteObject(brush));
+    DestroyWindow(framed);
 }
