@@ -7,9 +7,15 @@ the common dialogs, help and ORBEX, besides their own folder's headers. Each
 offending include is printed as FILE:LINE. Edges that are known and not yet removed are
 listed in an allowance file, each with its reason; an allowed edge that is gone is an
 error too, so that the list can only shrink.
+
+With --sources it checks instead that every .cpp of the tree is in exactly one target of
+the build, as the build's list of its targets' sources says: the source lists are written
+out by hand, so a new file that no list names would otherwise go unbuilt unnoticed.
 """
 
 import argparse
+import collections
+import os
 import pathlib
 import re
 import sys
@@ -35,6 +41,9 @@ RULES = [
     ("platform/gdi", ("platform/user",), "GDI includes nothing of the window system"),
     ("platform/present", ("platform/user",), "a presentation includes nothing of the window system"),
 ]
+
+# The native build is a project of its own with its own lists, for itself and its tests.
+NATIVE_DIRS = ("platform/native", "tests/native")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -122,12 +131,55 @@ def read_allowance(path):
     return allowed
 
 
+def tree_sources(root):
+    """Every .cpp under root outside the build trees and hidden folders, relative to root."""
+    for folder, subfolders, files in os.walk(root):
+        subfolders[:] = sorted(d for d in subfolders if not d.startswith((".", "build")))
+        for name in sorted(files):
+            if name.endswith(".cpp"):
+                yield (pathlib.Path(folder) / name).relative_to(root).as_posix()
+
+
+def source_violations(root, listing, skipped):
+    """Lines of 'TARGET<tab>PATH' against the tree; files directly in a skipped folder
+    belong to targets this build does not configure."""
+    owners = collections.defaultdict(list)
+    for line in listing.read_text(encoding="utf-8").splitlines():
+        target, path = line.split("\t")
+        try:
+            source = pathlib.Path(path).resolve().relative_to(root.resolve()).as_posix()
+        except ValueError:
+            continue  # generated in the build tree
+        owners[source].append(target)
+    for source in tree_sources(root):
+        if any(under(source, d) for d in NATIVE_DIRS) or source.rpartition("/")[0] in skipped:
+            continue
+        targets = owners.get(source, [])
+        if not targets:
+            yield f"{source}: in no target of the build"
+        elif len(targets) > 1:
+            yield f"{source}: in {len(targets)} targets ({', '.join(sorted(targets))})"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
     parser.add_argument("--allowance", type=pathlib.Path,
                         help="known edges still to remove (default: tools/layer_allowance.txt under the root)")
+    parser.add_argument("--sources", type=pathlib.Path,
+                        help="the build's list of its targets' sources: check those instead of the includes")
+    parser.add_argument("--skip", action="append", default=[],
+                        help="a folder whose files this build does not configure (with --sources)")
     args = parser.parse_args()
+    if args.sources:
+        failed = False
+        for problem in source_violations(args.root, args.sources, set(args.skip)):
+            print(problem)
+            failed = True
+        if not failed:
+            print(f"every .cpp is in exactly one target (listed in {args.sources})")
+        return 1 if failed else 0
+
     allowance = args.allowance or args.root / "tools" / "layer_allowance.txt"
     allowed = read_allowance(allowance) if allowance.is_file() else set()
 

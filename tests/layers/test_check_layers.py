@@ -2,7 +2,8 @@
 """The layer check names each include across a forbidden edge, lets through what the
 platform's public headers and the standard library give (and, to the parts written on
 the public headers, their own folder's), and fails on an allowance entry whose edge is
-gone."""
+gone; given the build's target sources, it names each .cpp in no target or in more than
+one."""
 
 import pathlib
 import subprocess
@@ -51,20 +52,56 @@ EXPECTED = [
 ]
 
 
-def main():
+# The native build's sources, a skipped folder's, a build tree's and a generated one outside
+# the tree do not count; a skipped folder's subfolders do. "{root}" is the tree's root.
+SOURCES_TREE = {
+    "platform/kernel/file.cpp": "",
+    "platform/gdi/font.cpp": "",
+    "tests/unit/gdi/font_test.cpp": "",
+    "platform/native/startup.cpp": "",
+    "tests/native/probe.cpp": "",
+    "bench/text.cpp": "",
+    "bench/x11/floor.cpp": "",
+    "build-asan/generated/tables.cpp": "",
+    "sources.txt": "quoravel_kernel\t{root}/platform/kernel/file.cpp\n"
+                   "test_gdi\t{root}/tests/unit/gdi/font_test.cpp\n"
+                   "test_fonts\t{root}/tests/unit/gdi/font_test.cpp\n"
+                   "quoravel_resources\t/elsewhere/generated/tables.cpp\n",
+}
+
+SOURCES_EXPECTED = [
+    "bench/x11/floor.cpp: in no target of the build",
+    "platform/gdi/font.cpp: in no target of the build",
+    "tests/unit/gdi/font_test.cpp: in 2 targets (test_fonts, test_gdi)",
+]
+
+
+def failure(tree, arguments, expected):
+    """What went wrong when the check does not fail on the tree with exactly the lines expected."""
     with tempfile.TemporaryDirectory() as directory:
         root = pathlib.Path(directory)
-        for name, text in TREE.items():
+        for name, text in tree.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
-        run = subprocess.run([sys.executable, str(CHECKER), "--root", str(root)],
+            (root / name).write_text(text.replace("{root}", str(root)))
+        run = subprocess.run([sys.executable, str(CHECKER), "--root", str(root)]
+                             + [argument.replace("{root}", str(root)) for argument in arguments],
                              capture_output=True, text=True)
-        expected = [line.format(allowance=root / "tools" / "layer_allowance.txt") for line in EXPECTED]
-        got = run.stdout.splitlines()
-        if run.returncode != 1 or got != expected:
-            print(f"exit code {run.returncode}, output:\n{run.stdout}{run.stderr}\nexpected:\n" + "\n".join(expected))
-            return 1
-    print("the layer check names every forbidden include and every stale allowance")
+        expected = [line.format(allowance=root / "tools" / "layer_allowance.txt") for line in expected]
+        if run.returncode == 1 and run.stdout.splitlines() == expected:
+            return None
+        return f"exit code {run.returncode}, output:\n{run.stdout}{run.stderr}\nexpected:\n" + "\n".join(expected)
+
+
+def main():
+    failures = [failure(TREE, [], EXPECTED),
+                failure(SOURCES_TREE, ["--sources", "{root}/sources.txt", "--skip", "bench"], SOURCES_EXPECTED)]
+    failures = [f for f in failures if f]
+    for f in failures:
+        print(f)
+    if failures:
+        return 1
+    print("the layer check names every forbidden include, every stale allowance and every source in no target "
+          "or in two")
     return 0
 
 
