@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 namespace platform::commdlg {
 
 enum : int16_t {
@@ -45,6 +48,13 @@ inline HFONT FontOf(HWND control)
 {
     const auto font = static_cast<HFONT>(SendMessage(control, WM_GETFONT, 0, 0));
     return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+}
+
+inline std::string WindowTextOf(HWND hwnd)
+{
+    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLength(hwnd))) + 1, '\0');
+    text.resize(static_cast<size_t>(std::max(0, GetWindowText(hwnd, text.data(), static_cast<int>(text.size())))));
+    return text;
 }
 
 // Every call starts with 0; a failure of the call records its code.

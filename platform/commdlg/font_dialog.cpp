@@ -46,13 +46,7 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-std::string ComboText(HWND hDlg, int id)
-{
-    HWND combo = GetDlgItem(hDlg, id);
-    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLength(combo))) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowText(combo, text.data(), static_cast<int>(text.size()))));
-    return Trimmed(text);
-}
+std::string ComboText(HWND hDlg, int id) { return Trimmed(WindowTextOf(GetDlgItem(hDlg, id))); }
 
 int AddFamily(const LOGFONT* logfont, const TEXTMETRIC*, int, LPARAM families)
 {

@@ -2,7 +2,6 @@
 #include <unordered_map>
 
 #include "platform/commdlg/font_dialog_parts.h"
-#include "platform/user/controls/control_common.h"
 
 namespace platform::commdlg {
 namespace {
@@ -16,27 +15,35 @@ struct SampleLook {
 
 std::unordered_map<HWND, SampleLook> Samples;
 
-// The text is clipped to the window: a large size shows its middle, as on the platform.
+void DrawSample(HDC dc, const RECT& client, const SampleLook& look)
+{
+    HFONT font = CreateFontIndirect(&look.font);
+    if (!font) return;
+    HGDIOBJ old = SelectObject(dc, font);
+    IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, look.colour);
+    RECT area = client;
+    DrawText(dc, kSampleText, -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    if (old) SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+// The background is the parent's answer to WM_CTLCOLOR, as for a static control. The
+// text is clipped to the window: a large size shows its middle, as on the platform.
 void PaintSample(HWND hwnd)
 {
-    controls::PaintScope paint(hwnd);
-    HDC dc = paint.dc();
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    controls::ControlBackground background(hwnd, dc, CTLCOLOR_STATIC);
-    FillRect(dc, &client, background.brush());
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    const LRESULT brush = SendMessage(GetParent(hwnd), WM_CTLCOLOR, dc, MAKELPARAM(hwnd, CTLCOLOR_STATIC));
+    FillRect(dc, &client, static_cast<HBRUSH>(brush ? brush : COLOR_WINDOW + 1));
     auto it = Samples.find(hwnd);
-    if (it == Samples.end()) return;
-    HFONT font = CreateFontIndirect(&it->second.font);
-    if (!font) return;
-    {
-        controls::SelectGuard select(dc, font);
-        IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, it->second.colour);
-        DrawText(dc, kSampleText, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-    }
-    DeleteObject(font);
+    if (it != Samples.end()) DrawSample(dc, client, it->second);
+    EndPaint(hwnd, &ps);
 }
 
 LRESULT SampleWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

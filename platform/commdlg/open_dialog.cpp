@@ -12,7 +12,6 @@
 
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/file_listing.h"
-#include "platform/user/controls/control_common.h"
 
 namespace platform::commdlg {
 namespace {
@@ -53,9 +52,7 @@ std::vector<FileType> ParseFilter(LPCSTR filter)
     return types;
 }
 
-using controls::WindowText;
-
-std::string ItemText(HWND hDlg, int id) { return WindowText(GetDlgItem(hDlg, id)); }
+std::string ItemText(HWND hDlg, int id) { return WindowTextOf(GetDlgItem(hDlg, id)); }
 
 std::string ListText(HWND list, int index)
 {
@@ -74,15 +71,12 @@ void FillList(HWND list, const std::vector<std::string>& entries)
         SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
 }
 
-// The folder's path as it fits its label: the end of a long path behind an ellipsis.
-std::string FittedPath(HWND label, const std::string& path)
+// The path as it fits the width: the end of a long path behind an ellipsis. The extent
+// stops at 0xFFFF, wider than any label.
+std::string FittedPath(HDC dc, int width, const std::string& path)
 {
-    controls::WindowDC dc(label);
-    controls::SelectGuard font(dc.dc(), FontOf(label));
-    RECT client;
-    GetClientRect(label, &client);
     auto fits = [&](const std::string& text) {
-        return controls::TextWidth(dc.dc(), text.data(), text.size()) <= client.right;
+        return LOWORD(GetTextExtent(dc, text.data(), static_cast<int>(text.size()))) <= width;
     };
     if (fits(path)) return path;
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -90,6 +84,18 @@ std::string FittedPath(HWND label, const std::string& path)
         if (fits(shortened)) return shortened;
     }
     return kEllipsis + path.substr(path.find_last_of('/'));
+}
+
+std::string FittedPath(HWND label, const std::string& path)
+{
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, FontOf(label));
+    RECT client;
+    GetClientRect(label, &client);
+    std::string fitted = FittedPath(dc, client.right, path);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return fitted;
 }
 
 void ShowFolder(HWND hDlg, const OpenDialog& dialog)
@@ -121,7 +127,7 @@ void EnterFolder(HWND hDlg, OpenDialog& dialog, const std::string& folder)
 // The box keeps the dialog open; the file name is offered again for correcting.
 void Refuse(HWND hDlg, const std::string& name, const char* reason)
 {
-    const std::string caption = WindowText(hDlg);
+    const std::string caption = WindowTextOf(hDlg);
     MessageBox(hDlg, (name + reason).c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     SendMessage(hDlg, WM_NEXTDLGCTL, GetDlgItem(hDlg, kFileNameEdit), TRUE);
 }

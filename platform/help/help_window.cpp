@@ -4,9 +4,6 @@
 #include <map>
 #include <memory>
 
-#include "platform/gdi/dc_guards.h"
-#include "platform/user/controls/controls.h"
-
 namespace platform::help {
 
 namespace {
@@ -110,9 +107,10 @@ int MaxScrollLines(HWND hwnd, const HelpView& view)
 // Heights come from DrawText itself, so what is measured is what is painted.
 int MeasureHeight(HDC dc, HFONT font, const std::string& text, int width)
 {
-    SelectGuard guard(dc, font);
+    HGDIOBJ old = SelectObject(dc, font);
     RECT r{0, 0, static_cast<int16_t>(std::clamp(width, 1, 0x7FFF)), 0};
     DrawText(dc, text.c_str(), -1, &r, kTextFormat | DT_CALCRECT);
+    if (old) SelectObject(dc, old);
     return std::max(0, static_cast<int>(r.bottom));
 }
 
@@ -120,10 +118,9 @@ void LayOutFor(HDC dc, HelpView& view, int width)
 {
     view.placed.clear();
     TEXTMETRIC tm{};
-    {
-        SelectGuard guard(dc, view.fonts.Body());
-        GetTextMetrics(dc, &tm);
-    }
+    HGDIOBJ old = SelectObject(dc, view.fonts.Body());
+    GetTextMetrics(dc, &tm);
+    if (old) SelectObject(dc, old);
     view.lineHeight = std::max(1, tm.tmHeight + tm.tmExternalLeading);
     const int gap = view.lineHeight / 2;
     const int textWidth = width - 2 * kMargin;
@@ -163,10 +160,11 @@ void LayOut(HWND hwnd, HelpView& view)
     const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
     const int areaHeight = std::max(0, client.bottom - kBarHeight);
     MoveWindow(view.scrollBar, std::max(0, client.right - barWidth), kBarHeight, barWidth, areaHeight, FALSE);
-    WindowDC dc(hwnd);
-    LayOutFor(dc.dc(), view, client.right);
+    HDC dc = GetDC(hwnd);
+    LayOutFor(dc, view, client.right);
     const bool needsBar = view.contentHeight > areaHeight;
-    if (needsBar) LayOutFor(dc.dc(), view, client.right - barWidth);
+    if (needsBar) LayOutFor(dc, view, client.right - barWidth);
+    ReleaseDC(hwnd, dc);
     ShowWindow(view.scrollBar, needsBar ? SW_SHOWNA : SW_HIDE);
     SyncScrollBar(hwnd, view);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -207,7 +205,8 @@ void Paint(HWND hwnd, HelpView& view)
     for (const Placed& p : view.placed) {
         const int y = top + p.y;
         if (y + p.height <= area.top || y >= area.bottom) continue;
-        SelectGuard guard(dc, view.fonts.For(p));
+        // RestoreDC below gives back the font the DC had.
+        SelectObject(dc, view.fonts.For(p));
         // Pieces taller than a coordinate can hold are drawn from the top of the window.
         const int clippedY = std::max(y, -0x4000);
         RECT r{static_cast<int16_t>(kMargin + p.indent), static_cast<int16_t>(clippedY),
@@ -297,7 +296,6 @@ bool RegisterHelpClass()
 {
     static bool registered = false;
     if (registered) return true;
-    RegisterControlClasses();
     WNDCLASS wc{};
     wc.lpfnWndProc = HelpWndProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);

@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "platform/kernel/module.h"
-#include "platform/user/controls/controls.h"
 #include "platform/user/dialog_state.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
@@ -276,8 +275,6 @@ int DialogBoxIndirectParam(HINSTANCE hInstance, const DLGTEMPLATE* lpTemplate, H
 {
     if (!lpTemplate) return -1;
     const DLGTEMPLATE& t = *lpTemplate;
-    // The controls a template names are the system's classes.
-    RegisterControlClasses();
     if (!RegisterDialogClass()) return -1;
     auto state = std::make_shared<DialogState>();
     state->proc = lpDialogFunc;

@@ -1,5 +1,6 @@
 // Window classes: registered by name, matched without regard to letter case. A class of
 // instance 0 is global (the controls' classes), found for windows of every instance.
+// The controls' classes are there before the first global class is looked up.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/user/controls/controls.h"
 #include "platform/user/window.h"
 
 namespace platform {
@@ -38,6 +40,7 @@ WindowClass* FindWindowClass(LPCSTR name, HINSTANCE instance)
 {
     if (!UsableName(name)) return nullptr;
     if (WindowClass* own = FindExact(name, instance)) return own;
+    RegisterControlClasses();
     return FindExact(name, 0);
 }
 

@@ -4,7 +4,8 @@
 namespace platform {
 
 // Registers every control class globally (instance 0), so that CreateWindowEx finds them
-// for any module. The window system calls it once at start-up; a second call does nothing.
+// for any module. The window system calls it before it first looks up a global class; a
+// second call does nothing.
 void RegisterControlClasses();
 
 }  // namespace platform
