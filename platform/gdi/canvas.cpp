@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/user/draw_target.h"
-
 namespace platform::gdi {
 namespace {
+
+constinit WindowDcHook WindowDcs;
 
 // Far outside any surface (at most 32767 pixels wide) and far from int's limits.
 constexpr int64_t kCoordinateLimit = int64_t{1} << 24;
@@ -13,6 +13,15 @@ constexpr int64_t kCoordinateLimit = int64_t{1} << 24;
 int ClampCoordinate(int64_t v) { return static_cast<int>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)); }
 
 }  // namespace
+
+WindowDcHook InstallWindowDcHook(WindowDcHook hook)
+{
+    const WindowDcHook old = WindowDcs;
+    WindowDcs = hook;
+    return old;
+}
+
+bool WindowDcsHooked() { return WindowDcs.resolve != nullptr; }
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b)
 {
@@ -73,14 +82,13 @@ CanvasScope::CanvasScope(HDC hdc) : dc_(Find<DcObject>(hdc))
         canvas_.mono = bitmap->bitsPixel == 1;
         area = {0, 0, bitmap->surface.width, bitmap->surface.height};
     } else {
-        WindowDrawTarget target;
-        if (!GetWindowDrawTarget(dc_->window, dc_->client, target) || !target.surface) return;
+        WindowDcTarget target;
+        if (!WindowDcs.resolve || !WindowDcs.resolve(dc_->window, dc_->client, target) || !target.surface) return;
         canvas_.surface = target.surface;
-        canvas_.topLevel = target.topLevel;
+        canvas_.surfaceOwner = target.surfaceOwner;
         deviceX = target.originX;
         deviceY = target.originY;
-        area = Intersect({target.clip.left, target.clip.top, target.clip.right, target.clip.bottom},
-                         {0, 0, target.surface->width, target.surface->height});
+        area = Intersect(target.clip, {0, 0, target.surface->width, target.surface->height});
     }
     if (s.clipped)
         area = Intersect(area, {s.clipLeft + deviceX, s.clipTop + deviceY, s.clipRight + deviceX,
@@ -92,10 +100,8 @@ CanvasScope::CanvasScope(HDC hdc) : dc_(Find<DcObject>(hdc))
 
 CanvasScope::~CanvasScope()
 {
-    if (canvas_.topLevel && !canvas_.dirty.Empty()) {
-        const PixelRect& d = canvas_.dirty;
-        MarkSurfaceChanged(canvas_.topLevel, ScreenRect{d.left, d.top, d.right, d.bottom});
-    }
+    if (canvas_.surfaceOwner && !canvas_.dirty.Empty() && WindowDcs.changed)
+        WindowDcs.changed(canvas_.surfaceOwner, canvas_.dirty);
 }
 
 }  // namespace platform::gdi

@@ -9,14 +9,9 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/surface.h"
+#include "platform/gdi/window_dc_hook.h"
 
 namespace platform::gdi {
-
-// A rectangle in surface pixels, right and bottom exclusive.
-struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool Empty() const { return right <= left || bottom <= top; }
-};
 
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
@@ -25,7 +20,7 @@ struct Canvas {
     int originX = 0, originY = 0; // surface position of the logical point (0, 0)
     PixelRect clip;               // empty when there is nothing to draw on
     bool mono = false;            // a monochrome bitmap: every pixel black or white
-    HWND topLevel = 0;            // a window's surface: changes are reported to it
+    HWND surfaceOwner = 0;        // a window's surface: changes are reported to it
     PixelRect dirty;              // what the call changed
 
     // Logical coordinates to surface coordinates, clamped far outside any surface so
@@ -48,6 +43,9 @@ inline uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) |
 inline COLORREF ToColor(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 // What a monochrome surface keeps of a colour: white for light colours, black otherwise.
 uint32_t MonoPixel(uint32_t pixel);
+
+// Whether the window system has installed its hook: window DCs are made only then.
+bool WindowDcsHooked();
 
 // Opens the canvas of a DC for one call and, on leaving, reports what changed on a
 // window's surface.

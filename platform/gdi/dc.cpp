@@ -1,9 +1,10 @@
-// Device contexts: window DCs lent by GetDC, memory DCs over bitmaps, their attributes,
-// what is selected into them and SaveDC's stack.
+// Device contexts: window DCs for the window system to lend, memory DCs over bitmaps, their
+// attributes, what is selected into them and SaveDC's stack.
 #include <windows.h>
 
 #include <algorithm>
 
+#include "platform/gdi/canvas.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 
@@ -63,20 +64,17 @@ void ApplyState(HDC hdc, DcObject& dc, const DcState& saved)
 
 }  // namespace
 
-HDC platform::GetWindowDeviceContext(HWND hwnd, bool client)
+HDC platform::CreateWindowDc(HWND window, bool client)
 {
-    if (hwnd && !IsWindow(hwnd)) return 0;
-    return AddDc(false, hwnd, client);
+    return WindowDcsHooked() ? AddDc(false, window, client) : 0;
 }
 
-HDC GetDC(HWND hWnd) { return platform::GetWindowDeviceContext(hWnd, true); }
-
-int ReleaseDC(HWND hWnd, HDC hDC)
+bool platform::DeleteWindowDc(HDC hdc)
 {
-    DcObject* dc = Find<DcObject>(hDC);
-    if (!dc || dc->memory) return 0;
-    RemoveObject(hDC);
-    return 1;
+    DcObject* dc = Find<DcObject>(hdc);
+    if (!dc || dc->memory) return false;
+    RemoveObject(hdc);
+    return true;
 }
 
 HDC CreateCompatibleDC(HDC hdc)

@@ -3,15 +3,13 @@
 
 #include <windows.h>
 
-#include "platform/gdi/gdi.h"
-
 namespace platform {
 
 // A window's device context, of its client area or (client false) of the whole window.
 class WindowDC {
 public:
     explicit WindowDC(HWND hwnd, bool client = true)
-        : hwnd_(hwnd), dc_(client ? GetDC(hwnd) : GetWindowDeviceContext(hwnd, false)) {}
+        : hwnd_(hwnd), dc_(client ? GetDC(hwnd) : GetWindowDC(hwnd)) {}
     ~WindowDC() { if (dc_) ReleaseDC(hwnd_, dc_); }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;

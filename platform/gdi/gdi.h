@@ -5,9 +5,11 @@
 
 namespace platform {
 
-// A DC on a window: its client area (what GetDC gives) or the whole window, for
-// non-client painting. Given back with ReleaseDC. 0 for a window that does not exist.
-HDC GetWindowDeviceContext(HWND hwnd, bool client);
+// A DC for window W, its client area or the whole window, that GDI resolves through the
+// window-DC hook at every drawing operation. 0 while no hook is installed.
+HDC CreateWindowDc(HWND window, bool client);
+// Frees a DC made by CreateWindowDc; false for any other handle.
+bool DeleteWindowDc(HDC dc);
 
 // An icon's size in pixels, for icon statics that take it; false for a bad handle.
 bool GetIconSize(HICON icon, int& width, int& height);

@@ -1085,6 +1085,7 @@ BOOL WinHelp(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, DWORD dwData);
 // ---------------------------------------------------------------- USER: painting
 
 HDC GetDC(HWND hWnd);
+HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
 void EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "platform/gdi/dc_guards.h"
-#include "platform/gdi/gdi.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/nonclient_layout.h"

@@ -1,11 +1,13 @@
 // Painting: what needs painting, WM_PAINT made when the program looks for a message,
-// BeginPaint and EndPaint, and the surfaces that GDI draws into. A child draws into its
-// top-level's surface, so a parent that paints covers its children: invalidating a
-// parent invalidates the children it overlaps, and a parent is painted before them.
+// the window DCs that GetDC and BeginPaint lend, and the surfaces that GDI draws into. A
+// child draws into its top-level's surface, so a parent that paints covers its children:
+// invalidating a parent invalidates the children it overlaps, and a parent is painted
+// before them.
 #include <windows.h>
 
 #include <algorithm>
 
+#include "platform/gdi/gdi.h"
 #include "platform/user/draw_target.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/window.h"
@@ -151,7 +153,7 @@ void PresentChangedSurfaces()
     }
 }
 
-bool GetWindowDrawTarget(HWND hwnd, bool client, WindowDrawTarget& target)
+bool GetWindowDrawTarget(HWND hwnd, bool client, gdi::WindowDcTarget& target)
 {
     Window* w = FindWindowObject(hwnd);
     if (!w || hwnd == GetDesktopWindow()) return false;
@@ -166,11 +168,12 @@ bool GetWindowDrawTarget(HWND hwnd, bool client, WindowDrawTarget& target)
         if (at) clip = Intersect(clip, ClientScreenRect(*at));
     }
     clip = Intersect(clip, top->rect);
+    const ScreenRect inSurface = shown ? Offset(clip, -top->rect.left, -top->rect.top) : ScreenRect{};
     target.surface = top->surface.get();
-    target.topLevel = top->handle;
+    target.surfaceOwner = top->handle;
     target.originX = area.left - top->rect.left;
     target.originY = area.top - top->rect.top;
-    target.clip = shown ? Offset(clip, -top->rect.left, -top->rect.top) : ScreenRect{};
+    target.clip = {inSurface.left, inSurface.top, inSurface.right, inSurface.bottom};
     return true;
 }
 
@@ -189,6 +192,24 @@ void MarkSurfaceChanged(HWND topLevel, const ScreenRect& rectInSurface)
         w->changed.assign(1, all);
     }
 }
+
+namespace {
+
+void ReportDrawing(HWND topLevel, const gdi::PixelRect& r) { MarkSurfaceChanged(topLevel, {r.left, r.top, r.right, r.bottom}); }
+
+// GDI's window DCs reach the windows only through this hook, set as the window system
+// loads so that it is there before any DC can be taken.
+struct WindowDcHookInstaller {
+    WindowDcHookInstaller() { gdi::InstallWindowDcHook({GetWindowDrawTarget, ReportDrawing}); }
+} InstallOnLoad;
+
+HDC WindowDc(HWND hwnd, bool client)
+{
+    if (hwnd && !IsWindow(hwnd)) return 0;
+    return CreateWindowDc(hwnd, client);
+}
+
+}  // namespace
 
 }  // namespace platform
 
@@ -271,3 +292,8 @@ void EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
 {
     if (lpPaint && lpPaint->hdc) ReleaseDC(hWnd, lpPaint->hdc);
 }
+
+HDC GetDC(HWND hWnd) { return platform::WindowDc(hWnd, true); }
+HDC GetWindowDC(HWND hWnd) { return platform::WindowDc(hWnd, false); }
+
+int ReleaseDC(HWND, HDC hDC) { return platform::DeleteWindowDc(hDC) ? 1 : 0; }

@@ -29,7 +29,7 @@ protected:
         window_ = CreateWindowEx(0, "SurfaceTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0, 0, nullptr);
         ASSERT_NE(window_, 0);
         headless::RunPending();
-        platform::WindowDrawTarget target;
+        platform::gdi::WindowDcTarget target;
         ASSERT_TRUE(platform::GetWindowDrawTarget(window_, true, target));
         surface_ = target.surface;
     }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/gdi/window_dc_hook.h"
 #include "platform/include/platform_testing.h"
 #include "platform/present/headless/headless.h"
 
@@ -85,6 +86,20 @@ TEST_F(WindowDcTest, DcFollowsItsWindowAndDrawsNothingOnceItIsGone)
     EXPECT_EQ(ReleaseDC(child_, orphan), 1);
     EXPECT_EQ(ReleaseDC(child_, dc), 1);
     EXPECT_EQ(GetDC(child_), 0);
+}
+
+TEST_F(WindowDcTest, WithoutTheWindowSystemsHookNoWindowDcIsMadeAndALentOneDrawsNothing)
+{
+    HDC lent = GetDC(top_);
+    ASSERT_NE(lent, 0);
+    const platform::gdi::WindowDcHook windowSystem = platform::gdi::InstallWindowDcHook({});
+    EXPECT_EQ(GetDC(top_), 0);
+    EXPECT_EQ(GetDC(0), 0);
+    FillAll(lent);
+    EXPECT_EQ(GetPixel(lent, 0, 0), 0xFFFFFFFF);
+    platform::gdi::InstallWindowDcHook(windowSystem);
+    EXPECT_EQ(Shown(kTopX, kTopY), 0xFFFFFFu);
+    EXPECT_EQ(ReleaseDC(top_, lent), 1);
 }
 
 TEST_F(WindowDcTest, BitmapFromAWindowDcIsCopiedToTheScreen)

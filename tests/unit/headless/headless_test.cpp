@@ -68,7 +68,7 @@ TEST_F(Headless, OnlyPixelsMarkedAsChangedReachTheScreen)
 {
     HWND red = Show("Red", 0, 0, 100, 100);
     headless::RunPending();
-    platform::WindowDrawTarget target;
+    platform::gdi::WindowDcTarget target;
     ASSERT_TRUE(platform::GetWindowDrawTarget(red, true, target));
     target.surface->Row(10)[10] = 0x123456;
     target.surface->Row(20)[20] = 0x654321;

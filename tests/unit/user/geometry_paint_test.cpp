@@ -266,7 +266,7 @@ TEST_F(Painting, AHugeWindowGetsABoundedSurface)
     HWND huge = Popup(-16000, -16000, 32000, 32000, WS_VISIBLE, 0, "Red");
     ASSERT_NE(huge, 0);
     headless::RunPending();
-    platform::WindowDrawTarget target;
+    platform::gdi::WindowDcTarget target;
     ASSERT_TRUE(platform::GetWindowDrawTarget(huge, true, target));
     EXPECT_EQ(target.surface->width, 8192);
     EXPECT_EQ(target.surface->height, 8192);
