@@ -1,14 +1,9 @@
-// The colour list of the font dialog. Our combo box draws only text, so the swatches are
-// painted over its field and over the items of its dropped list after they paint.
-#include <algorithm>
-#include <string>
-#include <unordered_map>
+// The colour box of the font dialog: the platform's sixteen colours, each drawn by the
+// dialog as a framed swatch before its name.
+#include <iterator>
 
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/font_dialog_parts.h"
-#include "platform/user/controls/control_common.h"
-#include "platform/user/controls/face.h"
-#include "platform/user/window.h"
 
 namespace platform::commdlg {
 
@@ -37,126 +32,74 @@ size_t NearestColour(COLORREF colour)
 namespace {
 
 constexpr int kMargin = 2;
-constexpr LRESULT kLongestName = 15;   // of the colour names
 
-struct Painted {
-    WNDPROC original = nullptr;
-    HWND combo = 0;   // for the dropped list: whose items it shows
-};
-
-std::unordered_map<HWND, Painted> Subclassed;
-
-// One item: the swatch with a black frame, then the name, selected items inverted.
-void PaintItem(HDC dc, const RECT& item, int index, bool selected)
+RECT Rect(int left, int top, int right, int bottom)
 {
-    using namespace controls;
-    FillSolid(dc, item, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (index < 0 || index >= static_cast<int>(std::size(kColours))) return;
-    const int height = item.bottom - item.top;
-    RECT swatch = MakeRect(item.left + kMargin, item.top + kMargin, item.left + kMargin + height * 3 / 2,
-                           item.bottom - kMargin);
-    FrameSolid(dc, swatch, kBlack);
-    RECT inside = swatch;
-    InflateRect(&inside, -1, -1);
-    FillSolid(dc, inside, kColours[index].colour);
-    RECT text = item;
-    text.left = static_cast<int16_t>(swatch.right + kMargin * 2);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawText(dc, kColours[index].name, -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+            static_cast<int16_t>(bottom)};
 }
 
-// The combo box's field lies left of its button, inside a one-pixel frame and a
-// one-pixel gap.
-void PaintField(HWND combo)
+void Fill(HDC dc, const RECT& rect, COLORREF colour)
 {
-    controls::WindowDC dc(combo);
-    if (!dc.dc()) return;
-    RECT client;
-    GetClientRect(combo, &client);
-    RECT field = controls::MakeRect(0, 0, client.right - GetSystemMetrics(SM_CXVSCROLL) + 1, client.bottom);
-    InflateRect(&field, -2, -2);
-    if (IsRectEmpty(&field)) return;
-    controls::SelectGuard font(dc.dc(), FontOf(combo));
-    const bool highlighted = GetFocus() == combo && !SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0);
-    PaintItem(dc.dc(), field, static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0)), highlighted);
-    if (highlighted) DrawFocusRect(dc.dc(), &field);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
 }
 
-void PaintListItems(HWND list)
+void Frame(HDC dc, const RECT& rect, COLORREF colour)
 {
-    controls::WindowDC dc(list);
-    if (!dc.dc()) return;
-    RECT area;
-    GetClientRect(list, &area);
-    HWND bar = GetWindow(list, GW_CHILD);
-    if (bar && IsWindowVisible(bar))
-        area.right = static_cast<int16_t>(std::max<int>(0, area.right - GetSystemMetrics(SM_CXVSCROLL) + 1));
-    controls::SelectGuard font(dc.dc(), FontOf(list));
-    TEXTMETRIC metrics{};
-    GetTextMetrics(dc.dc(), &metrics);
-    const int height = std::max<int>(1, metrics.tmHeight);
-    IntersectClipRect(dc.dc(), area.left, area.top, area.right, area.bottom);
-    const int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
-    const int selected = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
-    for (int index = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0)), y = area.top;
-         index < count && y < area.bottom; ++index, y += height)
-        PaintItem(dc.dc(), controls::MakeRect(area.left, y, area.right, y + height), index, index == selected);
-}
-
-LRESULT SwatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    auto it = Subclassed.find(hwnd);
-    if (it == Subclassed.end()) return DefWindowProc(hwnd, msg, wParam, lParam);
-    const Painted painted = it->second;
-    if (msg == WM_NCDESTROY) Subclassed.erase(it);
-    const LRESULT result = CallWindowProc(painted.original, hwnd, msg, wParam, lParam);
-    if (msg == WM_PAINT && IsWindow(hwnd)) {
-        if (painted.combo) PaintListItems(hwnd);
-        else PaintField(hwnd);
-    }
-    return result;
-}
-
-void Subclass(HWND hwnd, HWND combo)
-{
-    const LONG original = SetWindowLong(hwnd, GWL_WNDPROC, ProcToken(SwatchProc));
-    if (WNDPROC proc = ProcFromToken(original)) Subclassed[hwnd] = Painted{proc, combo};
-}
-
-// The combo box's dropped list is a child of the dialog; it is the list whose items are
-// the combo box's.
-HWND FindDroppedList(HWND dialog, HWND combo)
-{
-    const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
-    for (HWND list = GetWindow(dialog, GW_CHILD); list; list = GetWindow(list, GW_HWNDNEXT)) {
-        char name[16] = {};
-        if (!GetClassName(list, name, sizeof name) || lstrcmpi(name, "LISTBOX")) continue;
-        if (SendMessage(list, LB_GETCOUNT, 0, 0) != count) continue;
-        bool same = true;
-        for (LRESULT i = 0; i < count && same; ++i) {
-            const auto index = static_cast<WPARAM>(i);
-            const LRESULT length = SendMessage(list, LB_GETTEXTLEN, index, 0);
-            std::string item(kLongestName + 1, '\0'), listed(kLongestName + 1, '\0');
-            same = length >= 0 && length <= kLongestName &&
-                   SendMessage(combo, CB_GETLBTEXTLEN, index, 0) == length;
-            if (!same) break;
-            SendMessage(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()));
-            SendMessage(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(listed.data()));
-            same = item == listed;
-        }
-        if (same && !Subclassed.count(list)) return list;
-    }
-    return 0;
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &rect, brush);
+    DeleteObject(brush);
 }
 
 }  // namespace
 
-void ShowColourSwatches(HWND dialog, HWND combo)
+void FillColourBox(HWND combo)
 {
-    if (!IsWindow(combo) || Subclassed.count(combo)) return;
-    if (HWND list = FindDroppedList(dialog, combo)) Subclass(list, combo);
-    Subclass(combo, 0);
+    for (const NamedColour& colour : kColours) {
+        const LRESULT index = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(colour.name));
+        SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(colour.colour));
+    }
+}
+
+// The items are as tall as the dialog font, which the box gets once it is made.
+BOOL MeasureColourItem(HWND dialog, MEASUREITEMSTRUCT& item)
+{
+    if (item.CtlType != ODT_COMBOBOX || item.CtlID != static_cast<UINT>(kFontColour)) return FALSE;
+    HDC dc = GetDC(dialog);
+    const HGDIOBJ old = SelectObject(dc, FontOf(dialog));
+    TEXTMETRIC metrics{};
+    if (GetTextMetrics(dc, &metrics) && metrics.tmHeight > 0) item.itemHeight = static_cast<UINT>(metrics.tmHeight);
+    SelectObject(dc, old);
+    ReleaseDC(dialog, dc);
+    return TRUE;
+}
+
+// Every action draws the whole item: the swatch with a black frame, then the name, a
+// selected item inverted, and the focus rectangle in the focused field.
+BOOL DrawColourItem(const DRAWITEMSTRUCT& item)
+{
+    if (item.CtlType != ODT_COMBOBOX || item.CtlID != static_cast<UINT>(kFontColour)) return FALSE;
+    HDC dc = item.hDC;
+    const RECT& r = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    Fill(dc, r, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID < std::size(kColours)) {
+        const int height = r.bottom - r.top;
+        const RECT swatch = Rect(r.left + kMargin, r.top + kMargin, r.left + kMargin + height * 3 / 2, r.bottom - kMargin);
+        Frame(dc, swatch, RGB(0, 0, 0));
+        RECT inside = swatch;
+        InflateRect(&inside, -1, -1);
+        Fill(dc, inside, static_cast<COLORREF>(item.itemData));
+        RECT text = r;
+        text.left = static_cast<int16_t>(swatch.right + kMargin * 2);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawText(dc, kColours[item.itemID].name, -1, &text, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+    return TRUE;
 }
 
 }  // namespace platform::commdlg

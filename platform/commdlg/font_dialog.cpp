@@ -290,9 +290,7 @@ void FillLists(HWND hDlg, const FontDialog& dialog, const std::vector<std::strin
     for (int size : kSizes)
         if (size >= dialog.smallest && size <= dialog.largest) sizes.push_back(std::to_string(size));
     AddStrings(GetDlgItem(hDlg, kFontSize), sizes);
-    HWND colours = GetDlgItem(hDlg, kFontColour);
-    for (const NamedColour& colour : kColours)
-        SendMessage(colours, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(colour.name));
+    FillColourBox(GetDlgItem(hDlg, kFontColour));
 }
 
 void HideEffects(HWND hDlg)
@@ -315,7 +313,6 @@ void StartFontDialog(HWND hDlg, FontDialog& dialog, const std::vector<std::strin
         CheckDlgButton(hDlg, kCheckUnderline, start.lfUnderline ? 1 : 0);
         const auto colour = static_cast<WPARAM>(NearestColour(dialog.request->rgbColors));
         SendDlgItemMessage(hDlg, kFontColour, CB_SETCURSEL, colour, 0);
-        ShowColourSwatches(hDlg, GetDlgItem(hDlg, kFontColour));
     } else {
         HideEffects(hDlg);
     }
@@ -347,6 +344,9 @@ BOOL FontDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         StartFontDialog(hDlg, *start->dialog, *start->families);
         return TRUE;
     }
+    // The colour box is measured while the dialog is being made, before WM_INITDIALOG.
+    if (msg == WM_MEASUREITEM) return MeasureColourItem(hDlg, *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    if (msg == WM_DRAWITEM) return DrawColourItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     auto it = FontDialogs.find(hDlg);
     if (it == FontDialogs.end()) return FALSE;
     FontDialog& dialog = *it->second;
@@ -377,8 +377,9 @@ const DLGITEMTEMPLATE kFontItems[] = {
     {kCheckStrikeout, "BUTTON", "Stri&keout", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 82, 49, 10},
     {kCheckUnderline, "BUTTON", "&Underline", kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 94, 51, 10},
     {kLabel4, "STATIC", "&Color:", kChild | SS_LEFT, 0, 10, 110, 30, 9},
-    {kFontColour, "COMBOBOX", "", kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 10, 120, 74,
-     100},
+    {kFontColour, "COMBOBOX", "",
+     kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0, 10, 120,
+     74, 100},
     {kSampleGroup, "BUTTON", "Sample", kChild | WS_GROUP | BS_GROUPBOX, 0, 98, 72, 160, 49},
     {kFontSample, kFontSampleClass, "", kChild, 0, 104, 81, 149, 37},
 };

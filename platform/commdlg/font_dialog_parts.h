@@ -18,9 +18,12 @@ extern const NamedColour kColours[16];
 // The index of the colour nearest to colour (by the distance of red, green and blue).
 size_t NearestColour(COLORREF colour);
 
-// A combo box of kColours, in that order, shows a swatch before each name, in its field
-// and in its dropped list. dialog is the window that holds the dropped list.
-void ShowColourSwatches(HWND dialog, HWND combo);
+// The colour box, an owner-draw combo box with strings: kColours in that order, each with
+// its colour as item data. The dialog answers the box's WM_MEASUREITEM and WM_DRAWITEM
+// with these; they return FALSE for any other control's.
+void FillColourBox(HWND combo);
+BOOL MeasureColourItem(HWND dialog, MEASUREITEMSTRUCT& item);
+BOOL DrawColourItem(const DRAWITEMSTRUCT& item);
 
 // The sample window class: "AaBbYyZz" centred, in a font and colour the dialog sets.
 inline constexpr char kFontSampleClass[] = "FontSample";

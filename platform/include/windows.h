@@ -161,6 +161,40 @@ typedef struct tagOFSTRUCT {
     char szPathName[OFS_MAXPATHNAME];
 } OFSTRUCT, *LPOFSTRUCT;
 
+// WM_MEASUREITEM and WM_DRAWITEM: lParam points to the record. itemID is an item's index;
+// 0xFFFF (-1) is no item, as in an empty combo box's field.
+typedef struct tagMEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    DWORD itemData;
+} MEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+
+typedef struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    DWORD itemData;
+} DRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
+
+#define ODT_LISTBOX 2
+#define ODT_COMBOBOX 3
+
+#define ODA_DRAWENTIRE 0x0001
+#define ODA_SELECT 0x0002
+#define ODA_FOCUS 0x0004
+
+#define ODS_SELECTED 0x0001
+#define ODS_DISABLED 0x0004
+#define ODS_FOCUS 0x0010
+
 // ---------------------------------------------------------------- callbacks
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -221,6 +255,7 @@ typedef struct tagCREATESTRUCT {
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_NEXTDLGCTL 0x0028
 #define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
 #define WM_QUERYDRAGICON 0x0037
@@ -616,6 +651,7 @@ typedef struct tagCREATESTRUCT {
 #define LBS_NOREDRAW 0x0004L
 #define LBS_MULTIPLESEL 0x0008L
 #define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_OWNERDRAWVARIABLE 0x0020L
 #define LBS_HASSTRINGS 0x0040L
 #define LBS_USETABSTOPS 0x0080L
 #define LBS_NOINTEGRALHEIGHT 0x0100L
@@ -641,6 +677,8 @@ typedef struct tagCREATESTRUCT {
 #define LB_SETTOPINDEX (WM_USER + 24)
 #define LB_GETITEMDATA (WM_USER + 26)
 #define LB_SETITEMDATA (WM_USER + 27)
+#define LB_SETITEMHEIGHT (WM_USER + 33)
+#define LB_GETITEMHEIGHT (WM_USER + 34)
 #define LB_ERR (-1)
 
 #define LBN_ERRSPACE (-2)
@@ -655,6 +693,7 @@ typedef struct tagCREATESTRUCT {
 #define CBS_DROPDOWN 0x0002L
 #define CBS_DROPDOWNLIST 0x0003L
 #define CBS_OWNERDRAWFIXED 0x0010L
+#define CBS_OWNERDRAWVARIABLE 0x0020L
 #define CBS_AUTOHSCROLL 0x0040L
 #define CBS_SORT 0x0100L
 #define CBS_HASSTRINGS 0x0200L
@@ -676,6 +715,8 @@ typedef struct tagCREATESTRUCT {
 #define CB_SHOWDROPDOWN (WM_USER + 15)
 #define CB_GETITEMDATA (WM_USER + 16)
 #define CB_SETITEMDATA (WM_USER + 17)
+#define CB_SETITEMHEIGHT (WM_USER + 19)
+#define CB_GETITEMHEIGHT (WM_USER + 20)
 #define CB_GETDROPPEDSTATE (WM_USER + 23)
 #define CB_ERR (-1)
 

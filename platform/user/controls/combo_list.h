@@ -7,12 +7,20 @@
 
 namespace platform::controls {
 
-void AttachListToCombo(HWND list, HWND combo);
+// Makes the list of a combo box, which knows its combo box from the start: an owner-draw
+// list is measured and drawn for the combo box, by the combo box's parent.
+HWND CreateComboList(HWND combo, HWND parent, DWORD style, WORD id);
 // Dropped: the list captures the pointer; its selection follows the pointer, a release
 // over an item sends LBN_SELCHANGE and a press outside it LBN_SELCANCEL.
 void SetListDropped(HWND list, bool dropped);
 
+// An item is at most this tall, as on the platform.
+inline constexpr int kLargestItemHeight = 255;
+
 // Height of one item in the list's font.
 int ListItemHeight(HWND list);
+
+// Whether the items have text: an owner-draw list without LBS_HASSTRINGS holds only data.
+bool ListHasStrings(HWND list);
 
 }  // namespace platform::controls

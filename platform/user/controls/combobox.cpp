@@ -1,7 +1,8 @@
 // COMBOBOX: an edit box over a list that is always shown (CBS_SIMPLE), an edit box with a
 // list that drops down (CBS_DROPDOWN), or a selection field with a list that drops down
 // (CBS_DROPDOWNLIST). The CB_ messages reach the list and the edit box; the combo box
-// turns their notifications into its own CBN_ ones.
+// turns their notifications into its own CBN_ ones. An owner-draw combo box has its parent
+// draw the items of its list and, in a drop-down list, the selection in its field.
 #include <algorithm>
 
 #include "platform/user/controls/combo_list.h"
@@ -21,6 +22,7 @@ struct ComboState {
     HWND list = 0;
     HFONT font = 0;
     int fieldHeight = 0;
+    int fieldItemHeight = 0;   // set by CB_SETITEMHEIGHT for the field; 0: the font's
     int listHeight = 0;   // of the dropped list; a simple list takes what is left
     bool dropped = false;
     bool focused = false;        // a drop-down list combo box holds the focus itself
@@ -32,6 +34,7 @@ StateTable<ComboState> Combos;
 
 DWORD ComboKind(HWND hwnd) { return StyleOf(hwnd) & 0x03; }
 bool DropsDown(HWND hwnd) { return ComboKind(hwnd) != CBS_SIMPLE; }
+bool OwnerDraw(HWND hwnd) { return (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
@@ -59,6 +62,7 @@ int Selected(const ComboState& state) { return static_cast<int>(SendMessage(stat
 
 std::string ItemText(const ComboState& state, int index)
 {
+    if (!ListHasStrings(state.list)) return {};
     LRESULT length = SendMessage(state.list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length < 0) return {};
     std::string text(static_cast<size_t>(length) + 1, '\0');
@@ -96,7 +100,7 @@ void Layout(HWND hwnd, ComboState& state)
 // less the field, is the dropped list's.
 void MeasureField(HWND hwnd, ComboState& state, int madeHeight)
 {
-    state.fieldHeight = FontHeight(hwnd, state.font) + kFieldPadding;
+    state.fieldHeight = (state.fieldItemHeight ? state.fieldItemHeight : FontHeight(hwnd, state.font)) + kFieldPadding;
     if (!DropsDown(hwnd)) return;
     int itemHeight = std::max(1, ListItemHeight(state.list));
     state.listHeight = std::max(madeHeight - state.fieldHeight, itemHeight + 2);
@@ -250,7 +254,7 @@ void PressKey(HWND hwnd, ComboState& state, WPARAM key)
 // A drop-down list combo box moves to the next item that begins with a typed letter.
 void TypeAhead(HWND hwnd, ComboState& state, WPARAM character)
 {
-    if (state.edit || character <= ' ' || character > 0xFF) return;
+    if (state.edit || character <= ' ' || character > 0xFF || !ListHasStrings(state.list)) return;
     char prefix[2] = {static_cast<char>(character), '\0'};
     LRESULT index = SendMessage(state.list, LB_FINDSTRING, static_cast<WPARAM>(Selected(state)),
                                 reinterpret_cast<LPARAM>(prefix));
@@ -291,12 +295,24 @@ void PaintCombo(HWND hwnd, const ComboState& state)
     FrameSolid(dc, field, kBlack);
     InflateRect(&field, -1, -1);
     int index = Selected(state);
-    std::string text = index == CB_ERR ? std::string() : ItemText(state, index);
     bool highlighted = state.focused && !state.dropped;
     RECT inside = field;
     InflateRect(&inside, -1, -1);
-    if (highlighted) FillSolid(dc, inside, GetSysColor(COLOR_HIGHLIGHT));
     SelectGuard font(dc, FontOrSystem(state.font));
+    if (OwnerDraw(hwnd)) {
+        // The field of a bordered combo box reaches under the border; the owner's item ends
+        // above it, inside the gap.
+        RECT item = inside;
+        item.bottom = static_cast<int16_t>(std::min<int>(item.bottom, client.bottom - 2));
+        IntersectClipRect(dc, item.left, item.top, item.right, item.bottom);
+        UINT itemState = (highlighted ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+        auto data = static_cast<DWORD>(index == CB_ERR ? 0 : SendMessage(state.list, LB_GETITEMDATA, index, 0));
+        DrawItemForOwner({ODT_COMBOBOX, static_cast<UINT>(GetDlgCtrlID(hwnd)), static_cast<UINT>(index), ODA_DRAWENTIRE,
+                          itemState, hwnd, dc, item, data});
+        return;
+    }
+    std::string text = index == CB_ERR ? std::string() : ItemText(state, index);
+    if (highlighted) FillSolid(dc, inside, GetSysColor(COLOR_HIGHLIGHT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
                               : highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
@@ -312,7 +328,9 @@ bool StartCombo(HWND hwnd, const CREATESTRUCT* create)
     ComboState& state = *found;
     DWORD style = StyleOf(hwnd);
     HINSTANCE instance = GetWindowWord(hwnd, GWW_HINSTANCE);
-    DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0);
+    DWORD listStyle = WS_CHILD | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0) |
+                      (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) |
+                      ((style & CBS_HASSTRINGS) ? LBS_HASSTRINGS : 0);
     if (DropsDown(hwnd)) {
         // A list that drops down is a child of the top-level window, above its other
         // controls while down: a window of its own would take the focus from the dialog
@@ -320,13 +338,11 @@ bool StartCombo(HWND hwnd, const CREATESTRUCT* create)
         // dialog's is mistaken for it.
         HWND top = hwnd;
         while (StyleOf(top) & WS_CHILD) top = GetParent(top);
-        state.list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | listStyle, 0, 0, 0, 0, top, 0, instance, nullptr);
+        state.list = CreateComboList(hwnd, top, listStyle, 0);
     } else {
-        state.list = CreateWindowEx(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle, 0, 0, 0, 0, hwnd,
-                                    static_cast<HMENU>(kListId), instance, nullptr);
+        state.list = CreateComboList(hwnd, hwnd, WS_VISIBLE | listStyle, kListId);
     }
     if (!state.list) return false;
-    AttachListToCombo(state.list, hwnd);
     if (ComboKind(hwnd) != CBS_DROPDOWNLIST) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         state.edit = CreateWindowEx(0, "EDIT", create && create->lpszName ? create->lpszName : "", editStyle, 0, 0,
@@ -377,6 +393,19 @@ LRESULT GetText(const ComboState& state, WPARAM size, LPSTR buffer)
     return static_cast<LRESULT>(count);
 }
 
+// CB_GETITEMHEIGHT and CB_SETITEMHEIGHT with -1: the height of the field inside its padding.
+LRESULT FieldItemHeight(HWND hwnd, ComboState& state, UINT msg, LPARAM lParam)
+{
+    if (msg == CB_GETITEMHEIGHT) return state.fieldHeight - kFieldPadding;
+    int height = static_cast<int16_t>(LOWORD(lParam));
+    if (height <= 0 || height > kLargestItemHeight) return CB_ERR;
+    state.fieldItemHeight = height;
+    MeasureField(hwnd, state, state.fieldHeight + state.listHeight);
+    Layout(hwnd, state);
+    Redraw(hwnd);
+    return 0;
+}
+
 // The CB_ message that is the list's LB_ message, and whether it changes the selection.
 bool ListMessageFor(UINT msg, UINT& listMsg, bool& selects)
 {
@@ -392,6 +421,8 @@ bool ListMessageFor(UINT msg, UINT& listMsg, bool& selects)
     case CB_FINDSTRING: listMsg = LB_FINDSTRING; return true;
     case CB_GETITEMDATA: listMsg = LB_GETITEMDATA; return true;
     case CB_SETITEMDATA: listMsg = LB_SETITEMDATA; return true;
+    case CB_GETITEMHEIGHT: listMsg = LB_GETITEMHEIGHT; return true;
+    case CB_SETITEMHEIGHT: listMsg = LB_SETITEMHEIGHT; return true;
     case CB_SETCURSEL: listMsg = LB_SETCURSEL; selects = true; return true;
     case CB_SELECTSTRING: listMsg = LB_SELECTSTRING; selects = true; return true;
     default: return false;
@@ -406,6 +437,8 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     ComboState& state = *found;
     UINT listMsg;
     bool selects;
+    if ((msg == CB_GETITEMHEIGHT || msg == CB_SETITEMHEIGHT) && static_cast<int16_t>(wParam) == -1)
+        return FieldItemHeight(hwnd, state, msg, lParam);
     if (ListMessageFor(msg, listMsg, selects)) {
         LRESULT result = SendMessage(state.list, listMsg, wParam, lParam);
         // CB_SETCURSEL -1 empties the field; a CB_SELECTSTRING that finds nothing leaves it.
@@ -447,7 +480,7 @@ LRESULT ComboWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return GetText(state, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH:
         if (state.edit) return SendMessage(state.edit, WM_GETTEXTLENGTH, 0, 0);
-        return Selected(state) == CB_ERR ? 0 : SendMessage(state.list, LB_GETTEXTLEN, static_cast<WPARAM>(Selected(state)), 0);
+        return static_cast<LRESULT>(ItemText(state, Selected(state)).size());
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (state.dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:

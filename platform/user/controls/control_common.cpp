@@ -33,6 +33,15 @@ int FontHeight(HWND hwnd, HFONT font)
     return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
 }
 
+void DrawItemForOwner(DRAWITEMSTRUCT item)
+{
+    HWND owner = GetParent(item.hwndItem);
+    if (!owner) return;
+    int saved = SaveDC(item.hDC);
+    SendMessage(owner, WM_DRAWITEM, static_cast<WPARAM>(item.CtlID), reinterpret_cast<LPARAM>(&item));
+    RestoreDC(item.hDC, saved);
+}
+
 long TextWidth(HDC dc, const char* text, size_t n)
 {
     constexpr size_t kPiece = 256;

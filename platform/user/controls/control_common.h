@@ -86,6 +86,9 @@ private:
     bool owned_ = false;
 };
 
+// WM_DRAWITEM to the parent of item.hwndItem; what the owner changes on the DC is put back.
+void DrawItemForOwner(DRAWITEMSTRUCT item);
+
 // Width in pixels of n characters in the DC's font; long texts are measured in pieces,
 // since one extent is only 16 bits wide.
 long TextWidth(HDC dc, const char* text, size_t n);

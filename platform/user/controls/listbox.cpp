@@ -1,7 +1,10 @@
 // LISTBOX, single selection: strings with item data, sorted or in the order given, a
 // vertical scroll bar when the items overflow, keyboard and mouse selection and the
-// notifications LBN_SELCHANGE and LBN_DBLCLK.
+// notifications LBN_SELCHANGE and LBN_DBLCLK. An owner-draw list leaves its items to its
+// owner (WM_MEASUREITEM, WM_DRAWITEM); without LBS_HASSTRINGS its items are their data.
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/user/controls/combo_list.h"
@@ -17,6 +20,7 @@ constexpr WORD kScrollBarId = 1;
 struct ListItem {
     std::string text;
     DWORD data = 0;
+    int height = 0;   // an item's own height, in a list of variable height
 };
 
 struct ListBoxState {
@@ -24,7 +28,7 @@ struct ListBoxState {
     int selected = LB_ERR;
     int top = 0;
     HFONT font = 0;
-    int itemHeight = 0;   // 0 until measured in the current font
+    int itemHeight = 0;   // 0 until measured in the current font or by the owner
     bool focused = false;
     bool tracking = false;   // the mouse button went down in the list
     int selectedAtPress = LB_ERR;
@@ -34,6 +38,7 @@ struct ListBoxState {
 };
 
 StateTable<ListBoxState> ListBoxes;
+HWND CreatingForCombo = 0;   // the combo box whose list is being made
 
 int Count(const ListBoxState& state) { return static_cast<int>(state.items.size()); }
 bool Valid(const ListBoxState& state, int index) { return index >= 0 && index < Count(state); }
@@ -42,10 +47,37 @@ LPCSTR TextArg(LPARAM lParam) { return reinterpret_cast<LPCSTR>(lParam) ? reinte
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
+bool OwnerDraw(HWND hwnd) { return (StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
+bool VariableHeight(HWND hwnd) { return (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) != 0; }
+bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS); }
+
+// A combo box's list works for the combo box: its owner is the combo box's parent.
+HWND OwnedControl(HWND hwnd, const ListBoxState& state) { return state.combo ? state.combo : hwnd; }
+
 int ItemHeight(HWND hwnd, ListBoxState& state)
 {
     if (state.itemHeight == 0) state.itemHeight = FontHeight(hwnd, state.font);
     return state.itemHeight;
+}
+
+int HeightOf(HWND hwnd, ListBoxState& state, int index)
+{
+    bool own = VariableHeight(hwnd) && index >= 0 && index < static_cast<int>(state.items.size());
+    return own ? state.items[index].height : ItemHeight(hwnd, state);
+}
+
+// The owner's answer to WM_MEASUREITEM, offered the font's height.
+int MeasureItem(HWND hwnd, ListBoxState& state, int index, DWORD data)
+{
+    HWND control = OwnedControl(hwnd, state);
+    RECT client;
+    GetClientRect(control, &client);
+    auto id = static_cast<UINT>(GetDlgCtrlID(control));
+    MEASUREITEMSTRUCT measure{static_cast<UINT>(state.combo ? ODT_COMBOBOX : ODT_LISTBOX), id,
+                              static_cast<UINT>(index), static_cast<UINT>(client.right),
+                              static_cast<UINT>(FontHeight(hwnd, state.font)), data};
+    if (HWND owner = GetParent(control)) SendMessage(owner, WM_MEASUREITEM, id, reinterpret_cast<LPARAM>(&measure));
+    return std::clamp<int>(measure.itemHeight, 1, kLargestItemHeight);
 }
 
 int ScrollBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
@@ -62,14 +94,34 @@ RECT ItemArea(HWND hwnd, const ListBoxState& state)
     return r;
 }
 
-int VisibleCount(HWND hwnd, ListBoxState& state)
+int ClientHeight(HWND hwnd)
 {
     RECT r;
     GetClientRect(hwnd, &r);
-    return std::max(1, (r.bottom - r.top) / ItemHeight(hwnd, state));
+    return r.bottom - r.top;
 }
 
-int LargestTop(HWND hwnd, ListBoxState& state) { return std::max(0, Count(state) - VisibleCount(hwnd, state)); }
+// How many items from the top fit whole, at least one; past the last item a page goes on
+// in the list's item height.
+int VisibleCount(HWND hwnd, ListBoxState& state)
+{
+    int room = ClientHeight(hwnd), fit = 0;
+    for (int index = state.top; HeightOf(hwnd, state, index) <= room; ++index, ++fit) room -= HeightOf(hwnd, state, index);
+    return std::max(1, fit);
+}
+
+// The top of the fullest page that ends with the item last.
+int TopEndingWith(HWND hwnd, ListBoxState& state, int last)
+{
+    int room = ClientHeight(hwnd) - HeightOf(hwnd, state, last), top = last;
+    while (top > 0 && HeightOf(hwnd, state, top - 1) <= room) room -= HeightOf(hwnd, state, --top);
+    return top;
+}
+
+int LargestTop(HWND hwnd, ListBoxState& state)
+{
+    return Count(state) == 0 ? 0 : TopEndingWith(hwnd, state, Count(state) - 1);
+}
 
 void UpdateScrollBar(HWND hwnd, ListBoxState& state)
 {
@@ -107,7 +159,40 @@ void ScrollIntoView(HWND hwnd, ListBoxState& state, int index)
     if (!Valid(state, index)) return;
     int visible = VisibleCount(hwnd, state);
     if (index < state.top) SetTop(hwnd, state, index);
-    else if (index >= state.top + visible) SetTop(hwnd, state, index - visible + 1);
+    else if (index >= state.top + visible) SetTop(hwnd, state, TopEndingWith(hwnd, state, index));
+}
+
+// Where an item lies when it is at or below the top.
+RECT ItemRect(HWND hwnd, ListBoxState& state, int index)
+{
+    RECT area = ItemArea(hwnd, state);
+    int y = area.top;
+    for (int i = state.top; i < index; ++i) y += HeightOf(hwnd, state, i);
+    return MakeRect(area.left, y, area.right, y + HeightOf(hwnd, state, index));
+}
+
+void DrawOwnerItem(HWND hwnd, ListBoxState& state, HDC dc, int index, const RECT& rect, UINT action)
+{
+    UINT itemState = index == state.selected ? ODS_SELECTED | (state.focused ? ODS_FOCUS : 0) : 0;
+    if (!IsWindowEnabled(hwnd)) itemState |= ODS_DISABLED;
+    HWND control = OwnedControl(hwnd, state);
+    DrawItemForOwner({static_cast<UINT>(state.combo ? ODT_COMBOBOX : ODT_LISTBOX),
+                      static_cast<UINT>(GetDlgCtrlID(control)), static_cast<UINT>(index), action, itemState, control,
+                      dc, rect, state.items[index].data});
+}
+
+// A change of selection or focus has the owner redraw just the items it touches, at once.
+void RedrawOwnerItem(HWND hwnd, ListBoxState& state, int index, UINT action)
+{
+    if (!Valid(state, index) || index < state.top || !IsWindowVisible(hwnd)) return;
+    RECT area = ItemArea(hwnd, state);
+    RECT item = ItemRect(hwnd, state, index);
+    if (item.top >= area.bottom) return;
+    WindowDC dc(hwnd);
+    if (!dc.dc()) return;
+    IntersectClipRect(dc.dc(), area.left, area.top, area.right, area.bottom);
+    SelectGuard font(dc.dc(), FontOrSystem(state.font));
+    DrawOwnerItem(hwnd, state, dc.dc(), index, item, action);
 }
 
 // Where notifications go: a combo box's list tells the combo box, any other its parent (0).
@@ -121,37 +206,46 @@ void NotifySelection(HWND hwnd, const ListBoxState& state, WORD code)
 void Select(HWND hwnd, ListBoxState& state, int index)
 {
     if (!Valid(state, index)) index = LB_ERR;
-    if (index != state.selected) {
-        state.selected = index;
-        Redraw(hwnd);
-    }
+    int before = std::exchange(state.selected, index);
     ScrollIntoView(hwnd, state, index);
+    if (index == before) return;
+    if (!OwnerDraw(hwnd)) return Redraw(hwnd);
+    RedrawOwnerItem(hwnd, state, before, ODA_SELECT);
+    RedrawOwnerItem(hwnd, state, index, ODA_SELECT);
 }
 
 // ---------------------------------------------------------------- the items
 
-int InsertAt(HWND hwnd, ListBoxState& state, int index, LPCSTR text)
+// The lParam of LB_ADDSTRING and LB_INSERTSTRING is the item's text, or, in an owner-draw
+// list without strings, its data; an item of variable height is measured once it is in.
+int InsertAt(HWND hwnd, ListBoxState& state, int index, LPARAM lParam)
 {
-    state.items.insert(state.items.begin() + index, ListItem{text, 0});
+    bool strings = HasStrings(hwnd);
+    DWORD data = strings ? 0 : static_cast<DWORD>(lParam);
+    state.items.insert(state.items.begin() + index, ListItem{strings ? TextArg(lParam) : "", data});
+    if (VariableHeight(hwnd)) state.items[index].height = MeasureItem(hwnd, state, index, data);
     if (state.selected >= index) ++state.selected;
     UpdateScrollBar(hwnd, state);
     Redraw(hwnd);
     return index;
 }
 
-// Sorted lists keep the order of lstrcmpi; an item equal to others goes after them.
-int SortedPosition(const ListBoxState& state, LPCSTR text)
+// Sorted lists keep the order of lstrcmpi; an item equal to others goes after them. Items
+// without text are kept in the order given.
+int SortedPosition(HWND hwnd, const ListBoxState& state, LPARAM lParam)
 {
+    if (!HasStrings(hwnd)) return Count(state);
+    LPCSTR text = TextArg(lParam);
     auto it = std::upper_bound(state.items.begin(), state.items.end(), text, [](LPCSTR t, const ListItem& item) {
         return lstrcmpi(t, item.text.c_str()) < 0;
     });
     return static_cast<int>(it - state.items.begin());
 }
 
-int AddString(HWND hwnd, ListBoxState& state, LPCSTR text)
+int AddString(HWND hwnd, ListBoxState& state, LPARAM lParam)
 {
     bool sorted = StyleOf(hwnd) & LBS_SORT;
-    return InsertAt(hwnd, state, sorted ? SortedPosition(state, text) : Count(state), text);
+    return InsertAt(hwnd, state, sorted ? SortedPosition(hwnd, state, lParam) : Count(state), lParam);
 }
 
 int DeleteString(HWND hwnd, ListBoxState& state, int index)
@@ -182,26 +276,54 @@ bool StartsWith(const std::string& text, LPCSTR prefix)
     return lstrcmpi(head.c_str(), prefix) == 0;
 }
 
-// The first item after start (-1: from the top), wrapping round, that begins with prefix
-// in any letter case.
-int FindString(const ListBoxState& state, int start, LPCSTR prefix)
+// The first item after start (-1: from the top), wrapping round, that begins with the
+// text of lParam in any letter case; in a list without strings, whose data is lParam.
+int FindString(HWND hwnd, const ListBoxState& state, int start, LPARAM lParam)
 {
     int count = Count(state);
     if (count == 0) return LB_ERR;
     if (!Valid(state, start)) start = -1;
+    bool strings = HasStrings(hwnd);
     for (int step = 1; step <= count; ++step) {
         int index = (start + step) % count;
-        if (StartsWith(state.items[index].text, prefix)) return index;
+        const ListItem& item = state.items[index];
+        if (strings ? StartsWith(item.text, TextArg(lParam)) : item.data == static_cast<DWORD>(lParam)) return index;
     }
     return LB_ERR;
 }
 
-LRESULT CopyItemText(const ListBoxState& state, int index, LPSTR buffer)
+// An item without text reads as its four bytes of data.
+LRESULT TextLength(HWND hwnd, const ListBoxState& state, int index)
 {
     if (!Valid(state, index)) return LB_ERR;
-    const std::string& text = state.items[index].text;
-    if (buffer) std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer);
-    return static_cast<LRESULT>(text.size());
+    return HasStrings(hwnd) ? static_cast<LRESULT>(state.items[index].text.size()) : sizeof(DWORD);
+}
+
+LRESULT CopyItemText(HWND hwnd, const ListBoxState& state, int index, LPSTR buffer)
+{
+    if (!Valid(state, index)) return LB_ERR;
+    const ListItem& item = state.items[index];
+    if (!HasStrings(hwnd)) {
+        if (buffer) std::memcpy(buffer, &item.data, sizeof item.data);
+        return sizeof item.data;
+    }
+    if (buffer) std::copy(item.text.c_str(), item.text.c_str() + item.text.size() + 1, buffer);
+    return static_cast<LRESULT>(item.text.size());
+}
+
+// A list of fixed height has one height for every item; a new font leaves it to the owner's.
+LRESULT SetItemHeight(HWND hwnd, ListBoxState& state, int index, int height)
+{
+    if (height <= 0 || height > kLargestItemHeight) return LB_ERR;
+    if (VariableHeight(hwnd)) {
+        if (!Valid(state, index)) return LB_ERR;
+        state.items[index].height = height;
+    } else {
+        state.itemHeight = height;
+    }
+    SetTop(hwnd, state, state.top);
+    Redraw(hwnd);
+    return 0;
 }
 
 // ---------------------------------------------------------------- input
@@ -231,9 +353,9 @@ void MoveSelectionBy(HWND hwnd, ListBoxState& state, WPARAM key)
 // Typing a letter moves to the next item that begins with it.
 void TypeAhead(HWND hwnd, ListBoxState& state, WPARAM character)
 {
-    if (character <= ' ' || character > 0xFF) return;
+    if (character <= ' ' || character > 0xFF || !HasStrings(hwnd)) return;
     char prefix[2] = {static_cast<char>(character), '\0'};
-    int index = FindString(state, state.selected, prefix);
+    int index = FindString(hwnd, state, state.selected, reinterpret_cast<LPARAM>(prefix));
     if (index == LB_ERR || index == state.selected) return;
     Select(hwnd, state, index);
     NotifySelection(hwnd, state, LBN_SELCHANGE);
@@ -244,9 +366,13 @@ void TypeAhead(HWND hwnd, ListBoxState& state, WPARAM character)
 int ItemAt(HWND hwnd, ListBoxState& state, int y)
 {
     RECT area = ItemArea(hwnd, state);
-    int h = ItemHeight(hwnd, state);
-    int index = y < area.top ? state.top - 1 : state.top + (y - area.top) / h;
-    if (y >= area.top && index >= state.top + VisibleCount(hwnd, state)) index = state.top + VisibleCount(hwnd, state);
+    int index = state.top - 1;
+    if (y >= area.top) {
+        int last = state.top + VisibleCount(hwnd, state);
+        index = state.top;
+        for (int bottom = area.top + HeightOf(hwnd, state, index); y >= bottom && index < last;)
+            bottom += HeightOf(hwnd, state, ++index);
+    }
     return std::clamp(index, 0, Count(state) - 1);
 }
 
@@ -310,6 +436,15 @@ void Release(HWND hwnd, ListBoxState& state)
     if (state.selected != state.selectedAtPress) NotifySelection(hwnd, state, LBN_SELCHANGE);
 }
 
+void FocusChanged(HWND hwnd, ListBoxState& state, bool focused)
+{
+    state.focused = focused;
+    if (!focused) Release(hwnd, state);
+    if (OwnerDraw(hwnd)) RedrawOwnerItem(hwnd, state, state.selected, ODA_FOCUS);
+    else Redraw(hwnd);
+    Notify(hwnd, focused ? LBN_SETFOCUS : LBN_KILLFOCUS, NotifyTarget(state));
+}
+
 void DoubleClick(HWND hwnd, ListBoxState& state, LPARAM lParam)
 {
     if (!InItemArea(hwnd, state, lParam) || Count(state) == 0) return;
@@ -351,13 +486,18 @@ void PaintListBox(HWND hwnd, ListBoxState& state)
     RECT area = ItemArea(hwnd, state);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     SelectGuard font(dc, FontOrSystem(state.font));
+    bool owned = OwnerDraw(hwnd);
     SetBkMode(dc, TRANSPARENT);
     COLORREF textColor = IsWindowEnabled(hwnd) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
-    int h = ItemHeight(hwnd, state);
     UINT format = DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
     if (StyleOf(hwnd) & LBS_USETABSTOPS) format |= DT_EXPANDTABS;
-    for (int index = state.top, y = area.top; index < Count(state) && y < area.bottom; ++index, y += h) {
-        RECT item = MakeRect(area.left, y, area.right, y + h);
+    for (int index = state.top, y = area.top; index < Count(state) && y < area.bottom;
+         y += HeightOf(hwnd, state, index), ++index) {
+        RECT item = MakeRect(area.left, y, area.right, y + HeightOf(hwnd, state, index));
+        if (owned) {
+            DrawOwnerItem(hwnd, state, dc, index, item, ODA_DRAWENTIRE);
+            continue;
+        }
         bool selected = index == state.selected;
         if (selected) FillSolid(dc, item, GetSysColor(COLOR_HIGHLIGHT));
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
@@ -372,6 +512,8 @@ void PaintListBox(HWND hwnd, ListBoxState& state)
 void StartListBox(HWND hwnd)
 {
     auto state = ListBoxes.Create(hwnd);
+    state->combo = std::exchange(CreatingForCombo, 0);
+    if (StyleOf(hwnd) & LBS_OWNERDRAWFIXED) state->itemHeight = MeasureItem(hwnd, *state, 0, 0);
     if (StyleOf(hwnd) & WS_VSCROLL)
         state->scrollBar = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd,
                                           static_cast<HMENU>(kScrollBarId), GetWindowWord(hwnd, GWW_HINSTANCE),
@@ -405,7 +547,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETFONT:
         state.font = static_cast<HFONT>(wParam);
-        state.itemHeight = 0;
+        if (!OwnerDraw(hwnd)) state.itemHeight = 0;
         SetTop(hwnd, state, state.top);
         if (LOWORD(lParam)) Redraw(hwnd);
         return 0;
@@ -415,10 +557,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        state.focused = msg == WM_SETFOCUS;
-        if (!state.focused) Release(hwnd, state);
-        Redraw(hwnd);
-        Notify(hwnd, state.focused ? LBN_SETFOCUS : LBN_KILLFOCUS, NotifyTarget(state));
+        FocusChanged(hwnd, state, msg == WM_SETFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
         if (state.dropped) PressDropped(hwnd, state, msg, wParam, lParam);
@@ -449,12 +588,12 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
 
     case LB_ADDSTRING:
-        return AddString(hwnd, state, TextArg(lParam));
+        return AddString(hwnd, state, lParam);
     case LB_INSERTSTRING: {
         int index = IndexArg(wParam);
         if (index == -1) index = Count(state);
         if (index < 0 || index > Count(state)) return LB_ERR;
-        return InsertAt(hwnd, state, index, TextArg(lParam));
+        return InsertAt(hwnd, state, index, lParam);
     }
     case LB_DELETESTRING:
         return DeleteString(hwnd, state, IndexArg(wParam));
@@ -475,15 +614,13 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return Valid(state, index) ? (index == state.selected ? 1 : 0) : LB_ERR;
     }
     case LB_GETTEXT:
-        return CopyItemText(state, IndexArg(wParam), reinterpret_cast<LPSTR>(lParam));
-    case LB_GETTEXTLEN: {
-        int index = IndexArg(wParam);
-        return Valid(state, index) ? static_cast<LRESULT>(state.items[index].text.size()) : LB_ERR;
-    }
+        return CopyItemText(hwnd, state, IndexArg(wParam), reinterpret_cast<LPSTR>(lParam));
+    case LB_GETTEXTLEN:
+        return TextLength(hwnd, state, IndexArg(wParam));
     case LB_FINDSTRING:
-        return FindString(state, IndexArg(wParam), TextArg(lParam));
+        return FindString(hwnd, state, IndexArg(wParam), lParam);
     case LB_SELECTSTRING: {
-        int index = FindString(state, IndexArg(wParam), TextArg(lParam));
+        int index = FindString(hwnd, state, IndexArg(wParam), lParam);
         if (index != LB_ERR) Select(hwnd, state, index);
         return index;
     }
@@ -496,6 +633,13 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!Valid(state, index)) return LB_ERR;
         state.items[index].data = static_cast<DWORD>(lParam);
         return 0;
+    }
+    case LB_SETITEMHEIGHT:
+        return SetItemHeight(hwnd, state, IndexArg(wParam), static_cast<int16_t>(LOWORD(lParam)));
+    case LB_GETITEMHEIGHT: {
+        int index = IndexArg(wParam);
+        if (VariableHeight(hwnd) && !Valid(state, index)) return LB_ERR;
+        return HeightOf(hwnd, state, index);
     }
     case LB_GETTOPINDEX:
         return state.top;
@@ -511,10 +655,16 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-void AttachListToCombo(HWND list, HWND combo)
+HWND CreateComboList(HWND combo, HWND parent, DWORD style, WORD id)
 {
-    if (auto state = ListBoxes.Find(list)) state->combo = combo;
+    CreatingForCombo = combo;
+    HWND list = CreateWindowEx(0, "LISTBOX", "", style, 0, 0, 0, 0, parent, static_cast<HMENU>(id),
+                               GetWindowWord(combo, GWW_HINSTANCE), nullptr);
+    CreatingForCombo = 0;
+    return list;
 }
+
+bool ListHasStrings(HWND list) { return HasStrings(list); }
 
 void SetListDropped(HWND list, bool dropped)
 {

@@ -293,6 +293,14 @@ HWND DroppedList()
     return 0;
 }
 
+// A point of the colour field right of the name, where only its background shows.
+uint32_t FieldBackground()
+{
+    RECT r;
+    GetWindowRect(GetDlgItem(GetActiveWindow(), kFontColour), &r);
+    return headless::ScreenPixel(r.right - GetSystemMetrics(SM_CXVSCROLL) - 6, (r.top + r.bottom) / 2);
+}
+
 TEST_F(FontDialogTest, TheColourFieldAndListShowSwatches)
 {
     CHOOSEFONT cf = Request(RGB(0, 128, 128));
@@ -300,6 +308,7 @@ TEST_F(FontDialogTest, TheColourFieldAndListShowSwatches)
         RECT r;
         GetWindowRect(Item(kFontColour), &r);
         EXPECT_EQ(headless::ScreenPixel(r.left + 8, (r.top + r.bottom) / 2), ScreenColour(RGB(0, 128, 128)));
+        EXPECT_EQ(FieldBackground(), ScreenColour(GetSysColor(COLOR_WINDOW)));
         SendMessage(Active(), WM_NEXTDLGCTL, Item(kFontColour), TRUE);
         headless::PressKey(VK_DOWN);
     });
@@ -308,6 +317,7 @@ TEST_F(FontDialogTest, TheColourFieldAndListShowSwatches)
         GetWindowRect(Item(kFontColour), &r);
         EXPECT_EQ(Selected(kFontColour), "Gray");
         EXPECT_EQ(headless::ScreenPixel(r.left + 8, (r.top + r.bottom) / 2), ScreenColour(RGB(128, 128, 128)));
+        EXPECT_EQ(FieldBackground(), ScreenColour(GetSysColor(COLOR_HIGHLIGHT)));   // the focused field
         ClickOn(Item(kFontColour));
     });
     Then([] {
@@ -315,6 +325,7 @@ TEST_F(FontDialogTest, TheColourFieldAndListShowSwatches)
         ASSERT_NE(list, 0);
         const int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
         const int height = ItemHeight(list);
+        EXPECT_EQ(SendMessage(Item(kFontColour), CB_GETITEMHEIGHT, 0, 0), height);   // as tall as the dialog font
         for (int row = 0; row < 3; ++row) {
             POINT swatch{6, static_cast<int16_t>(row * height + height / 2)};
             ClientToScreen(list, &swatch);

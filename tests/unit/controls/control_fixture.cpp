@@ -18,6 +18,10 @@ LRESULT ControlTest::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (test->onScroll_) test->onScroll_(wParam, LOWORD(lParam), HIWORD(lParam));
         }
         return 0;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (test && test->onOwnerItem_) test->onOwnerItem_(msg, lParam);
+        return TRUE;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }

@@ -52,6 +52,8 @@ protected:
     HWND host_ = 0;
     // Called for every WM_HSCROLL and WM_VSCROLL, as a parent that moves the thumb would.
     std::function<void(WPARAM code, WORD pos, HWND bar)> onScroll_;
+    // Called for every WM_MEASUREITEM and WM_DRAWITEM with the record, as an owner would.
+    std::function<void(UINT msg, LPARAM record)> onOwnerItem_;
 
 private:
     static LRESULT HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
