@@ -71,13 +71,13 @@ struct DcObject {
 
 using Object = std::variant<std::monostate, PenObject, BrushObject, FontObject, BitmapObject, IconObject, DcObject>;
 
-template <class T> constexpr HandleKind kObjectKind = HandleKind::Free;
-template <> constexpr HandleKind kObjectKind<PenObject> = HandleKind::Pen;
-template <> constexpr HandleKind kObjectKind<BrushObject> = HandleKind::Brush;
-template <> constexpr HandleKind kObjectKind<FontObject> = HandleKind::Font;
-template <> constexpr HandleKind kObjectKind<BitmapObject> = HandleKind::Bitmap;
-template <> constexpr HandleKind kObjectKind<IconObject> = HandleKind::Icon;
-template <> constexpr HandleKind kObjectKind<DcObject> = HandleKind::Dc;
+template <class T> inline constexpr HandleKind kObjectKind = HandleKind::Free;
+template <> inline constexpr HandleKind kObjectKind<PenObject> = HandleKind::Pen;
+template <> inline constexpr HandleKind kObjectKind<BrushObject> = HandleKind::Brush;
+template <> inline constexpr HandleKind kObjectKind<FontObject> = HandleKind::Font;
+template <> inline constexpr HandleKind kObjectKind<BitmapObject> = HandleKind::Bitmap;
+template <> inline constexpr HandleKind kObjectKind<IconObject> = HandleKind::Icon;
+template <> inline constexpr HandleKind kObjectKind<DcObject> = HandleKind::Dc;
 
 // Adds an object; shared objects (stock objects, loaded icons) never count as live and
 // are never deleted. Returns 0 when the table is full.
