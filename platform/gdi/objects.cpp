@@ -9,19 +9,13 @@
 namespace platform::gdi {
 namespace {
 
-// What the shared handle table holds for a GDI handle.
-struct Entry {
-    bool shared = false;
-    Object object;
-};
-
 bool IsGdiKind(HandleKind kind) { return kind >= HandleKind::Pen && kind <= HandleKind::Dc; }
 
 // Any live GDI object behind the handle.
-Entry* Lookup(HANDLE handle)
+ObjectEntry* Lookup(HANDLE handle)
 {
     const HandleKind kind = Handles().KindOf(handle);
-    return IsGdiKind(kind) ? Handles().Find<Entry>(handle, kind) : nullptr;
+    return IsGdiKind(kind) ? Handles().Find<ObjectEntry>(handle, kind) : nullptr;
 }
 
 // Stock objects, in GetStockObject's numbering; DEFAULT_PALETTE has no object here.
@@ -72,9 +66,10 @@ public:
 
     HANDLE Add(Object object, bool shared)
     {
-        const HandleKind kind = std::visit([](const auto& o) { return kObjectKind<std::decay_t<decltype(o)>>; }, object);
+        const HandleKind kind =
+            std::visit([](const auto& o) { return kObjectKind<std::decay_t<decltype(o)>>; }, object);
         if (kind == HandleKind::Free) return 0;
-        auto entry = std::make_unique<Entry>();
+        auto entry = std::make_unique<ObjectEntry>();
         entry->shared = shared;
         entry->object = std::move(object);
         const HANDLE handle = Handles().Add(kind, std::move(entry));
@@ -84,9 +79,9 @@ public:
 
     void Remove(HANDLE handle)
     {
-        Entry* entry = Lookup(handle);
+        ObjectEntry* entry = Lookup(handle);
         if (!entry || entry->shared) return;
-        Handles().Remove<Entry>(handle, Handles().KindOf(handle));
+        Handles().Remove<ObjectEntry>(handle, Handles().KindOf(handle));
         --live_;
     }
 
@@ -133,19 +128,13 @@ HANDLE AddObject(Object object, bool shared) { return Objects().Add(std::move(ob
 
 Object* FindObject(HANDLE handle)
 {
-    Entry* entry = Lookup(handle);
-    return entry ? &entry->object : nullptr;
-}
-
-Object* FindObject(HANDLE handle, HandleKind kind)
-{
-    Entry* entry = Handles().Find<Entry>(handle, kind);
+    ObjectEntry* entry = Lookup(handle);
     return entry ? &entry->object : nullptr;
 }
 
 bool IsShared(HANDLE handle)
 {
-    Entry* entry = Lookup(handle);
+    ObjectEntry* entry = Lookup(handle);
     return entry && entry->shared;
 }
 
@@ -153,7 +142,8 @@ void RemoveObject(HANDLE handle) { Objects().Remove(handle); }
 
 void ForEachDc(const std::function<void(HDC, DcObject&)>& visit)
 {
-    Handles().ForEach<Entry>(HandleKind::Dc, [&](HDC hdc, Entry& entry) { visit(hdc, std::get<DcObject>(entry.object)); });
+    Handles().ForEach<ObjectEntry>(HandleKind::Dc,
+                                   [&](HDC hdc, ObjectEntry& entry) { visit(hdc, std::get<DcObject>(entry.object)); });
 }
 
 HGDIOBJ StockObject(int index) { return Objects().Stock(index); }

@@ -79,19 +79,24 @@ template <> inline constexpr HandleKind kObjectKind<BitmapObject> = HandleKind::
 template <> inline constexpr HandleKind kObjectKind<IconObject> = HandleKind::Icon;
 template <> inline constexpr HandleKind kObjectKind<DcObject> = HandleKind::Dc;
 
+// What the shared handle table holds for a GDI handle.
+struct ObjectEntry {
+    bool shared = false;   // stock objects and loaded icons
+    Object object;
+};
+
 // Adds an object; shared objects (stock objects, loaded icons) never count as live and
 // are never deleted. Returns 0 when the table is full.
 HANDLE AddObject(Object object, bool shared = false);
 Object* FindObject(HANDLE handle);   // nullptr for a stale, foreign or free handle
-Object* FindObject(HANDLE handle, HandleKind kind);
 bool IsShared(HANDLE handle);
 void RemoveObject(HANDLE handle);
 
 // The object behind a handle when it is alive and of kind T.
 template <class T> T* Find(HANDLE handle)
 {
-    Object* object = FindObject(handle, kObjectKind<T>);
-    return object ? std::get_if<T>(object) : nullptr;
+    ObjectEntry* entry = Handles().Find<ObjectEntry>(handle, kObjectKind<T>);
+    return entry ? std::get_if<T>(&entry->object) : nullptr;
 }
 
 // Every live DC, for the checks that need to know where an object is selected.
