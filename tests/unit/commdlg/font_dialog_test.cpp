@@ -152,8 +152,9 @@ TEST_F(FontDialogTest, OkWritesTheChosenFontAndColour)
     EXPECT_EQ(Font.lfStrikeOut, 0);
     EXPECT_EQ(cf.rgbColors, RGB(255, 0, 0));
     EXPECT_EQ(cf.iPointSize, 240);
-    EXPECT_EQ(cf.nFontType & (SCREEN_FONTTYPE | BOLD_FONTTYPE | ITALIC_FONTTYPE),
-              SCREEN_FONTTYPE | BOLD_FONTTYPE | ITALIC_FONTTYPE);
+    EXPECT_EQ(cf.nFontType & (SCREEN_FONTTYPE | BOLD_FONTTYPE | ITALIC_FONTTYPE | SIMULATED_FONTTYPE),
+              SCREEN_FONTTYPE | BOLD_FONTTYPE | ITALIC_FONTTYPE)
+        << "Liberation Serif has a bold italic face of its own";
     // What the dialog does not offer stays as it was.
     EXPECT_EQ(Font.lfWidth, before.lfWidth);
     EXPECT_EQ(Font.lfCharSet, before.lfCharSet);
@@ -162,6 +163,38 @@ TEST_F(FontDialogTest, OkWritesTheChosenFontAndColour)
     EXPECT_EQ(Font.lfQuality, before.lfQuality);
     EXPECT_EQ(Font.lfPitchAndFamily, before.lfPitchAndFamily);
     EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+int CountItalicFaces(const LOGFONT* logfont, const TEXTMETRIC*, int, LPARAM count)
+{
+    if (logfont->lfItalic) ++*reinterpret_cast<int*>(count);
+    return 1;
+}
+
+int TakeFamilyWithoutItalic(const LOGFONT* logfont, const TEXTMETRIC*, int, LPARAM found)
+{
+    int italics = 0;
+    HDC dc = CreateCompatibleDC(0);
+    EnumFontFamilies(dc, logfont->lfFaceName, CountItalicFaces, reinterpret_cast<LPARAM>(&italics));
+    DeleteDC(dc);
+    if (italics) return 1;
+    *reinterpret_cast<std::string*>(found) = logfont->lfFaceName;
+    return 0;
+}
+
+TEST_F(FontDialogTest, AStyleTheFamilyHasNoFaceForIsSimulated)
+{
+    std::string family;
+    HDC dc = CreateCompatibleDC(0);
+    EnumFontFamilies(dc, nullptr, TakeFamilyWithoutItalic, reinterpret_cast<LPARAM>(&family));
+    DeleteDC(dc);
+    if (family.empty()) GTEST_SKIP() << "every installed family has an italic face";
+    CHOOSEFONT cf = Request();
+    Then([&] { TypeInto(kFontFamily, family.c_str()); });
+    Then([] { TypeInto(kFontStyle, "Italic"); });
+    Then([] { headless::PressKey(VK_RETURN); });
+    EXPECT_TRUE(Choose(cf));
+    EXPECT_EQ(cf.nFontType & (ITALIC_FONTTYPE | SIMULATED_FONTTYPE), ITALIC_FONTTYPE | SIMULATED_FONTTYPE) << family;
 }
 
 TEST_F(FontDialogTest, OkWithoutChangesWritesTheStartingChoice)
