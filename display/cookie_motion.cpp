@@ -1,8 +1,15 @@
 #include "display/cookie_motion.h"
 
 #include "display/cookie_random.h"
+#include "host/state_reset.h"
 
-CookieMotionState CookieMotion = {0, 0, 1, 1, FALSE, 0};
+static const CookieMotionState CookieMotionAtStart = {0, 0, 1, 1, FALSE, 0};
+CookieMotionState CookieMotion = CookieMotionAtStart;
+
+void ResetCookieMotion(void)
+{
+    CookieMotion = CookieMotionAtStart;
+}
 
 void PlaceCookieAtRandom(int16_t W, int16_t H)
 {

@@ -1,8 +1,16 @@
 #include "display/cookie_pick.h"
 
+#include <string.h>
+
 #include "display/cookie_random.h"
+#include "host/state_reset.h"
 
 CookieLinesTable CookieLines = {{nullptr}, 0};
+
+void ResetCookieLines(void)
+{
+    memset(&CookieLines, 0, sizeof CookieLines);
+}
 
 DWORD RandomFileOffset(DWORD size)
 {

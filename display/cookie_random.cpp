@@ -1,6 +1,13 @@
 #include "display/cookie_random.h"
 
+#include "host/state_reset.h"
+
 DWORD CookieRandom = 0;
+
+void ResetCookieRandom(void)
+{
+    CookieRandom = 0;
+}
 
 void SeedCookieRandom(WORD seed)
 {

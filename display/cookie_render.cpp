@@ -3,9 +3,15 @@
 #include "display/cookie_motion.h"
 #include "display/cookie_pick.h"
 #include "display/cookie_random.h"
+#include "host/state_reset.h"
 #include "setup/saver_settings.h"
 
 HBITMAP CookieBitmap = 0;
+
+void ResetCookieBitmap(void)
+{
+    CookieBitmap = 0;
+}
 
 static const char NotEnoughMemoryText[] = "Not Enough Memory";
 

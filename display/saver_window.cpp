@@ -8,9 +8,15 @@
 #include "display/cookie_render.h"
 #include "host/resource_texts.h"
 #include "host/saver_default.h"
+#include "host/state_reset.h"
 #include "setup/saver_settings.h"
 
 BOOL TimerRunning = FALSE;
+
+void ResetSaverWindowState(void)
+{
+    TimerRunning = FALSE;
+}
 
 const char SaverErrorCaption[] = "Saver Error";
 static const char MissingCookieFileText[] =

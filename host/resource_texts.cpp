@@ -1,5 +1,8 @@
 #include "host/resource_texts.h"
 
+#include <string.h>
+
+#include "host/state_reset.h"
 #include "host/winmain.h"
 
 char ProtectedKey[22] = {0};
@@ -13,6 +16,19 @@ char NoHelpMemoryText[255] = {0};
 char PasswordHelpFile[13] = {0};
 
 const char ApplicationTitle[] = "Quoravel";
+
+void ResetResourceTexts(void)
+{
+    memset(ProtectedKey, 0, sizeof ProtectedKey);
+    memset(IniFileName, 0, sizeof IniFileName);
+    memset(PasswordSection, 0, sizeof PasswordSection);
+    memset(PasswordKey, 0, sizeof PasswordKey);
+    memset(MismatchText, 0, sizeof MismatchText);
+    memset(ChangePasswordCaption, 0, sizeof ChangePasswordCaption);
+    memset(WrongOldPasswordText, 0, sizeof WrongOldPasswordText);
+    memset(NoHelpMemoryText, 0, sizeof NoHelpMemoryText);
+    memset(PasswordHelpFile, 0, sizeof PasswordHelpFile);
+}
 
 void LoadSaverStrings(void)
 {

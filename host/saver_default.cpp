@@ -1,5 +1,6 @@
 #include "host/saver_default.h"
 
+#include "host/state_reset.h"
 #include "host/winmain.h"
 #include "password/password_prompt.h"
 
@@ -9,6 +10,14 @@
 static POINT MouseOrigin = {0, 0};
 static BOOL MouseOriginKnown = FALSE;
 static BOOL CloseInProgress = FALSE;
+
+void ResetSaverDefaultState(void)
+{
+    MouseOrigin.x = 0;
+    MouseOrigin.y = 0;
+    MouseOriginKnown = FALSE;
+    CloseInProgress = FALSE;
+}
 
 static LRESULT TakeClosePath(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -1,8 +1,11 @@
 #include "host/winmain.h"
 
+#include <string.h>
+
 #include "display/saver_window.h"
 #include "host/help_hook.h"
 #include "host/resource_texts.h"
+#include "host/state_reset.h"
 #include "setup/setup_dialog.h"
 
 HINSTANCE ProgramInstance = 0;
@@ -11,6 +14,16 @@ UINT HelpMessage = 0;
 FARPROC HelpHookInstance = nullptr;
 HOOKPROC HelpHookChain = nullptr;
 HWND SaverWindow = 0;
+
+void ResetStartUpState(void)
+{
+    ProgramInstance = 0;
+    memset(AppName, 0, sizeof AppName);
+    HelpMessage = 0;
+    HelpHookInstance = nullptr;
+    HelpHookChain = nullptr;
+    SaverWindow = 0;
+}
 
 static const char SaverClassName[] = "WindowsScreenSaverClass";
 static const char PenRegistrationEntry[] = "RegisterPenApp";

@@ -1,6 +1,9 @@
 #include "password/change_password.h"
 
+#include <string.h>
+
 #include "host/resource_texts.h"
+#include "host/state_reset.h"
 #include "host/winmain.h"
 #include "password/password_scramble.h"
 
@@ -15,6 +18,19 @@ static HWND RetypePasswordLabel = 0;
 static char StoredPassword[PASSWORD_SIZE] = {0};
 // Whether the last help request opened the help window, which then is closed with the dialog.
 static BOOL HelpShown = FALSE;
+
+void ResetChangePasswordState(void)
+{
+    OldPasswordEdit = 0;
+    NewPasswordEdit = 0;
+    RetypePasswordEdit = 0;
+    PasswordOkButton = 0;
+    OldPasswordLabel = 0;
+    NewPasswordLabel = 0;
+    RetypePasswordLabel = 0;
+    memset(StoredPassword, 0, sizeof StoredPassword);
+    HelpShown = FALSE;
+}
 
 static BOOL PasswordIsStored(void)
 {

@@ -1,11 +1,18 @@
 #include "password/password_prompt.h"
 
 #include "host/resource_texts.h"
+#include "host/state_reset.h"
 #include "host/winmain.h"
 #include "password/password_scramble.h"
 
 static BOOL WrongPasswordShowing = FALSE;
 static BOOL WrongPasswordDismissed = FALSE;
+
+void ResetPasswordPromptState(void)
+{
+    WrongPasswordShowing = FALSE;
+    WrongPasswordDismissed = FALSE;
+}
 
 int16_t PromptForPassword(HWND saverWindow)
 {

@@ -1,9 +1,17 @@
 #include "setup/saver_settings.h"
 
+#include <string.h>
+
 #include "host/resource_texts.h"
+#include "host/state_reset.h"
 #include "host/winmain.h"
 
 SaverSettingsRecord SaverSettings = {};
+
+void ResetSaverSettings(void)
+{
+    memset(&SaverSettings, 0, sizeof SaverSettings);
+}
 
 const char CookieFileKey[] = "CFile";
 const char FontKey[] = "Font";

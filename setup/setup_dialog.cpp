@@ -1,11 +1,14 @@
 #include "setup/setup_dialog.h"
 
+#include <string.h>
+
 #include <commdlg.h>
 #include <orbex.h>
 
 #include "display/saver_window.h"
 #include "host/help_hook.h"
 #include "host/resource_texts.h"
+#include "host/state_reset.h"
 #include "host/winmain.h"
 #include "password/change_password.h"
 #include "setup/cookie_count.h"
@@ -37,6 +40,15 @@ static HWND OkButton = 0;
 static HWND SetPasswordButton = 0;
 CHOOSEFONT FontChoice = {};
 static char HelpFilePath[HELP_PATH_SIZE] = {0};
+
+void ResetSetupDialogState(void)
+{
+    memset(SavedCookieFile, 0, sizeof SavedCookieFile);
+    OkButton = 0;
+    SetPasswordButton = 0;
+    memset(&FontChoice, 0, sizeof FontChoice);
+    memset(HelpFilePath, 0, sizeof HelpFilePath);
+}
 
 static COLORREF SettingsColour(void)
 {

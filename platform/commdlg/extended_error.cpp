@@ -1,11 +1,13 @@
 #include <commdlg.h>
 
 #include "platform/commdlg/common_dialogs.h"
+#include "platform/include/module_state.h"
 
 namespace platform::commdlg {
 namespace {
 
-DWORD LastFailure = 0;
+ModuleState<DWORD> FailureState(StateLayer::CommonDialogs);
+DWORD& LastFailure = *FailureState;
 
 }  // namespace
 

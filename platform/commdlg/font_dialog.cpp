@@ -12,6 +12,7 @@
 
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/font_dialog_parts.h"
+#include "platform/include/module_state.h"
 
 namespace platform::commdlg {
 namespace {
@@ -35,7 +36,8 @@ struct FontDialog {
     HDC dc = 0;        // where the fonts are enumerated and measured
 };
 
-std::unordered_map<HWND, FontDialog*> FontDialogs;
+ModuleState<std::unordered_map<HWND, FontDialog*>> FontDialogState(StateLayer::CommonDialogs);
+auto& FontDialogs = *FontDialogState;
 
 bool ShowsEffects(const FontDialog& dialog) { return (dialog.request->Flags & CF_EFFECTS) != 0; }
 

@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "platform/commdlg/font_dialog_parts.h"
+#include "platform/include/module_state.h"
 
 namespace platform::commdlg {
 namespace {
@@ -13,7 +14,8 @@ struct SampleLook {
     COLORREF colour = 0;
 };
 
-std::unordered_map<HWND, SampleLook> Samples;
+ModuleState<std::unordered_map<HWND, SampleLook>> SampleState(StateLayer::CommonDialogs);
+auto& Samples = *SampleState;
 
 void DrawSample(HDC dc, const RECT& client, const SampleLook& look)
 {
@@ -62,13 +64,13 @@ LRESULT SampleWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void RegisterFontSampleClass()
 {
-    static bool registered = false;
-    if (registered) return;
+    static ModuleState<bool> registered(StateLayer::CommonDialogs);
+    if (*registered) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = SampleWndProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.lpszClassName = kFontSampleClass;
-    registered = RegisterClass(&wc) != 0;
+    *registered = RegisterClass(&wc) != 0;
 }
 
 void SetSampleLook(HWND sample, const LOGFONT& font, COLORREF colour)

@@ -12,6 +12,7 @@
 
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/commdlg/file_listing.h"
+#include "platform/include/module_state.h"
 
 namespace platform::commdlg {
 namespace {
@@ -34,7 +35,8 @@ struct OpenDialog {
     std::string patternText;   // what the listing shows, as the filter or the user gave it
 };
 
-std::unordered_map<HWND, OpenDialog*> OpenDialogs;
+ModuleState<std::unordered_map<HWND, OpenDialog*>> OpenDialogState(StateLayer::CommonDialogs);
+auto& OpenDialogs = *OpenDialogState;
 
 // The filter is pairs of texts, each ended by a zero, the list by a second zero.
 std::vector<FileType> ParseFilter(LPCSTR filter)

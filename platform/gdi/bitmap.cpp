@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "platform/gdi/objects.h"
+#include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
 
 using namespace platform::gdi;
 
 namespace {
 
-int FailingBitmaps = 0;
+platform::ModuleState<int> FailingBitmaps(platform::StateLayer::Gdi);
 
 constexpr int kMaxSide = 32767;
 constexpr uint64_t kMaxPixelBytes = uint64_t{256} << 20;
@@ -20,8 +21,8 @@ HBITMAP AddBitmap(int width, int height, int bitsPixel, const void* bits)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
     if (uint64_t(width) * uint64_t(height) * 4 > kMaxPixelBytes) return 0;
-    if (FailingBitmaps > 0) {
-        --FailingBitmaps;
+    if (*FailingBitmaps > 0) {
+        --*FailingBitmaps;
         return 0;
     }
     BitmapObject bitmap;
@@ -68,4 +69,4 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     return AddBitmap(cx, cy, bitsPixel, nullptr);
 }
 
-void platform_testing::FailNextBitmaps(int n) { FailingBitmaps = n; }
+void platform_testing::FailNextBitmaps(int n) { *FailingBitmaps = n; }

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "platform/gdi/font.h"
+#include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
 
 using namespace platform::gdi;
 
 namespace {
 
-int FailingFonts = 0;
+platform::ModuleState<int> FailingFonts(platform::StateLayer::Gdi);
 
 FontInstance* Realise(HFONT handle)
 {
@@ -33,8 +34,8 @@ FontInstance& platform::gdi::DcFont(const DcState& state)
 HFONT CreateFontIndirect(const LOGFONT* lplf)
 {
     if (!lplf) return 0;
-    if (FailingFonts > 0) {
-        --FailingFonts;
+    if (*FailingFonts > 0) {
+        --*FailingFonts;
         return 0;
     }
     FontObject font;
@@ -67,4 +68,4 @@ int GetTextFace(HDC hdc, int c, LPSTR lpName)
     return n;
 }
 
-void platform_testing::FailNextFonts(int n) { FailingFonts = n; }
+void platform_testing::FailNextFonts(int n) { *FailingFonts = n; }

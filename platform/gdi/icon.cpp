@@ -11,6 +11,7 @@
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/include/module_state.h"
 #include "platform/kernel/module.h"
 
 using namespace platform::gdi;
@@ -129,8 +130,8 @@ IconObject SystemIcon(int id)
 // Loaded icons are shared: the same name gives the same handle for the whole run.
 std::map<std::pair<HINSTANCE, const void*>, HICON>& LoadedIcons()
 {
-    static std::map<std::pair<HINSTANCE, const void*>, HICON> icons;
-    return icons;
+    static platform::ModuleState<std::map<std::pair<HINSTANCE, const void*>, HICON>> icons(platform::StateLayer::Gdi);
+    return *icons;
 }
 
 HICON Share(HINSTANCE instance, const void* key, IconObject&& icon)

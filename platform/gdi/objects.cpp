@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
 
 namespace platform::gdi {
@@ -97,8 +98,8 @@ private:
 
 Table& Objects()
 {
-    static Table table;
-    return table;
+    static ModuleState<Table> table(StateLayer::Gdi);
+    return *table;
 }
 
 // Copies a record into the caller's buffer as GetObject does: the size when there is

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/include/module_state.h"
+
 namespace platform::help {
 
 namespace {
@@ -71,8 +73,9 @@ struct HelpView {
 };
 
 // Never destroyed: windows still open when the program ends go with the process, after
-// the GDI that their fonts would be given back to.
-std::map<HWND, std::unique_ptr<HelpView>>& Views = *new std::map<HWND, std::unique_ptr<HelpView>>;
+// the GDI that their fonts would be given back to. A reset of the layer empties it first.
+auto& ViewState = *new ModuleState<std::map<HWND, std::unique_ptr<HelpView>>>(StateLayer::Help);
+auto& Views = *ViewState;
 
 HelpView* ViewOf(HWND hwnd)
 {
@@ -294,15 +297,15 @@ LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool RegisterHelpClass()
 {
-    static bool registered = false;
-    if (registered) return true;
+    static ModuleState<bool> registered(StateLayer::Help);
+    if (*registered) return true;
     WNDCLASS wc{};
     wc.lpfnWndProc = HelpWndProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = kHelpWindowClass;
-    registered = RegisterClass(&wc) != 0;
-    return registered;
+    *registered = RegisterClass(&wc) != 0;
+    return *registered;
 }
 
 // At the right of the screen, where it covers least of a dialog in the middle.

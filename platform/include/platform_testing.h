@@ -5,6 +5,12 @@
 
 namespace platform_testing {
 
+// Puts the whole layer back as a fresh process has it: every window, dialog, timer, hook,
+// GDI object, memory block, open file, registered class and module is gone, without a
+// message to anyone, and no presentation is installed. Caches that only save work
+// (fontconfig's matches, loaded font faces) stay.
+void ResetPlatform();
+
 size_t LiveGdiObjects();     // fonts, bitmaps, brushes, pens and DCs not yet deleted (stock objects excluded)
 size_t LiveWindows();        // windows not yet destroyed
 size_t LiveProcInstances();  // callable instances not yet freed

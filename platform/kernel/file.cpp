@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/posix_file.h"
 #include "platform/kernel/proc.h"
 #include "platform/kernel/windir.h"
@@ -36,10 +37,24 @@ constexpr WORD ErrorAccessDenied = 0x05;
 constexpr WORD ErrorInvalidAccess = 0x0C;
 constexpr WORD ErrorGeneralFailure = 0x1F;
 
+// The open files by handle; a reset closes what is still open.
+struct OpenFiles {
+    std::vector<int> descriptors = std::vector<int>(HandleLimit - FirstHandle, -1);
+
+    OpenFiles() = default;
+    OpenFiles(OpenFiles&&) = default;
+    OpenFiles& operator=(OpenFiles&&) = default;
+    ~OpenFiles()
+    {
+        for (int fd : descriptors)
+            if (fd >= 0) close(fd);
+    }
+};
+
 std::vector<int>& Descriptors()
 {
-    static std::vector<int> descriptors(HandleLimit - FirstHandle, -1);
-    return descriptors;
+    static platform::ModuleState<OpenFiles> files(platform::StateLayer::Kernel);
+    return files->descriptors;
 }
 
 int DescriptorOf(HFILE file)

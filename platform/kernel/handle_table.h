@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/include/module_state.h"
+
 namespace platform {
 
 enum class HandleKind : uint8_t {
@@ -99,10 +101,14 @@ private:
 constexpr HANDLE kFirstObjectHandle = 32;
 
 // The one table of windows, menus and GDI objects. Inline, as every GDI call looks here.
+struct ObjectHandles {
+    HandleTable table{kFirstObjectHandle};
+};
+
 inline HandleTable& Handles()
 {
-    static HandleTable table(kFirstObjectHandle);
-    return table;
+    static ModuleState<ObjectHandles> handles(StateLayer::Kernel);
+    return handles->table;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
 #include "platform/kernel/handle_table.h"
 
@@ -30,8 +31,8 @@ struct MemoryState {
 
 MemoryState& State()
 {
-    static MemoryState state;
-    return state;
+    static platform::ModuleState<MemoryState> state(platform::StateLayer::Kernel);
+    return *state;
 }
 
 bool TakeInjectedFailure(int& pending)

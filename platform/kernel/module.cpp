@@ -3,13 +3,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/include/module_state.h"
+
 namespace {
 
 // Instance handles are positions in this list plus one, so that 0 stays "none".
 std::vector<const resources::ModuleResources*>& Modules()
 {
-    static std::vector<const resources::ModuleResources*> modules;
-    return modules;
+    static platform::ModuleState<std::vector<const resources::ModuleResources*>> modules(platform::StateLayer::Kernel);
+    return *modules;
 }
 
 // A resource is named by MAKEINTRESOURCE(n) or by the string "#n"; the tables hold

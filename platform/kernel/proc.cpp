@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
 #include "platform/kernel/ansi.h"
 
@@ -28,8 +29,8 @@ struct ProcState {
 
 ProcState& State()
 {
-    static ProcState state;
-    return state;
+    static platform::ModuleState<ProcState> state(platform::StateLayer::Kernel);
+    return *state;
 }
 
 bool Matches(const Export& entry, LPCSTR name)

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/posix_file.h"
 #include "platform/kernel/proc.h"
 
@@ -115,12 +116,13 @@ void SeedBundledFiles(const std::string& directory, const std::vector<std::strin
 
 std::string WindowsDirectoryPath()
 {
-    static std::string prepared;
+    // The directory last made ready, so that each one is made and seeded once.
+    static ModuleState<std::string> prepared(StateLayer::Kernel);
     std::string path = ChooseDirectory();
-    if (path != prepared) {
+    if (path != *prepared) {
         CreateDirectories(path);
         SeedBundledFiles(path, BundledFileDirectories());
-        prepared = path;
+        *prepared = path;
     }
     return path;
 }

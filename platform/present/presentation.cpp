@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/clock.h"
 
 namespace platform {
@@ -11,14 +12,18 @@ namespace {
 
 struct PresentationSlot {
     std::unique_ptr<Presentation> presentation;
-    // At exit the kernel's clock must not go on asking a presentation that is gone.
+
+    PresentationSlot() = default;
+    PresentationSlot(PresentationSlot&&) = default;
+    PresentationSlot& operator=(PresentationSlot&&) = default;
+    // At exit or a reset the kernel's clock must not go on asking a presentation that is gone.
     ~PresentationSlot() { InstallClock(nullptr); }
 };
 
 std::unique_ptr<Presentation>& InstalledPresentation()
 {
-    static PresentationSlot installed;
-    return installed.presentation;
+    static ModuleState<PresentationSlot> installed(StateLayer::Presentation);
+    return installed->presentation;
 }
 
 uint32_t PresentationNow()

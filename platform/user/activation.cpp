@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/include/module_state.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
 
@@ -11,11 +12,20 @@ namespace platform {
 
 namespace {
 
-HWND Active = 0;
-HWND LastActive = 0;
-HWND Focus = 0;
-HWND Capture = 0;
-bool ApplicationActive = false;
+struct ActivationState {
+    HWND active = 0;
+    HWND lastActive = 0;
+    HWND focus = 0;
+    HWND capture = 0;
+    bool applicationActive = false;
+};
+
+ModuleState<ActivationState> State(StateLayer::User);
+HWND& Active = State->active;
+HWND& LastActive = State->lastActive;
+HWND& Focus = State->focus;
+HWND& Capture = State->capture;
+bool& ApplicationActive = State->applicationActive;
 
 bool InTree(HWND root, HWND hwnd)
 {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/include/module_state.h"
 #include "platform/present/presentation.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
@@ -14,10 +15,18 @@ namespace {
 // The system's cursors have fixed handles; the program has no cursor resources.
 constexpr HCURSOR kArrow = 1, kIBeam = 2, kWait = 3;
 
-HCURSOR Current = kArrow;
-int ShowCount = 0;
-bool ShapeKnown = false;
-Presentation::PointerShape Shown = Presentation::PointerShape::Arrow;
+struct CursorState {
+    HCURSOR current = kArrow;
+    int showCount = 0;
+    bool shapeKnown = false;
+    Presentation::PointerShape shown = Presentation::PointerShape::Arrow;
+};
+
+ModuleState<CursorState> State(StateLayer::User);
+HCURSOR& Current = State->current;
+int& ShowCount = State->showCount;
+bool& ShapeKnown = State->shapeKnown;
+Presentation::PointerShape& Shown = State->shown;
 
 Presentation::PointerShape ShapeOf(HCURSOR cursor)
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/module.h"
 #include "platform/user/dialog_state.h"
 #include "platform/user/modal_loop.h"
@@ -20,11 +21,16 @@ namespace {
 // The class of every dialog window; its window procedure is DefDlgProc.
 constexpr char kDialogClassName[] = "#32770";
 
-std::unordered_map<HWND, std::shared_ptr<DialogState>> Dialogs;
+struct DialogManagerState {
+    std::unordered_map<HWND, std::shared_ptr<DialogState>> dialogs;
+    // The dialog being created: its window procedure claims this state at WM_NCCREATE, so
+    // messages sent while the dialog is made already find it.
+    std::shared_ptr<DialogState> pendingDialog;
+};
 
-// The dialog being created: its window procedure claims this state at WM_NCCREATE, so
-// messages sent while the dialog is made already find it.
-std::shared_ptr<DialogState> PendingDialog;
+ModuleState<DialogManagerState> State(StateLayer::User);
+auto& Dialogs = State->dialogs;
+auto& PendingDialog = State->pendingDialog;
 
 // Window extra bytes of the dialog class; DWL_MSGRESULT is the first long.
 constexpr int kDialogExtraBytes = 30;
@@ -223,16 +229,16 @@ bool AnswersDirectly(UINT msg)
 
 bool RegisterDialogClass()
 {
-    static bool registered = false;
-    if (registered) return true;
+    static ModuleState<bool> registered(StateLayer::User);
+    if (*registered) return true;
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = DefDlgProc;
     wc.cbWndExtra = kDialogExtraBytes;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.lpszClassName = kDialogClassName;
-    registered = RegisterClass(&wc) != 0;
-    return registered;
+    *registered = RegisterClass(&wc) != 0;
+    return *registered;
 }
 
 // Runs until EndDialog; the loop offers every message to the message-filter hook first,

@@ -2,6 +2,7 @@
 // the presentation installed.
 #include <windows.h>
 
+#include "platform/include/module_state.h"
 #include "platform/user/foreign_windows.h"
 #include "platform/user/window.h"
 
@@ -9,7 +10,7 @@ namespace platform {
 
 namespace {
 
-ForeignWindowHooks Hooks;
+ModuleState<ForeignWindowHooks> Hooks(StateLayer::User);
 
 bool Matches(const Window& w, LPCSTR className, LPCSTR title)
 {
@@ -22,12 +23,12 @@ bool Matches(const Window& w, LPCSTR className, LPCSTR title)
 
 void InstallForeignWindowHooks(ForeignWindowHooks hooks)
 {
-    Hooks = std::move(hooks);
+    *Hooks = std::move(hooks);
 }
 
 bool SendToForeignWindow(uint64_t window, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return Hooks.send && Hooks.send(window, msg, wParam, lParam);
+    return Hooks->send && Hooks->send(window, msg, wParam, lParam);
 }
 
 }  // namespace platform
@@ -39,7 +40,7 @@ HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName)
         Window* w = FindWindowObject(top);
         if (w && !w->destroying && Matches(*w, lpClassName, lpWindowName)) return top;
     }
-    if (!Hooks.find) return 0;
-    const uint64_t foreign = Hooks.find(IS_INTRESOURCE(lpClassName) ? nullptr : lpClassName, lpWindowName);
+    if (!Hooks->find) return 0;
+    const uint64_t foreign = Hooks->find(IS_INTRESOURCE(lpClassName) ? nullptr : lpClassName, lpWindowName);
     return foreign ? ProxyForForeignWindow(foreign) : 0;
 }

@@ -7,10 +7,18 @@
 #include <map>
 #include <vector>
 
+#include "platform/include/module_state.h"
+
 namespace {
 
-std::vector<HOOKPROC> Chain;                 // the newest first
-std::map<HOOKPROC, HOOKPROC> RemovedNext;    // a removed hook and what came after it
+struct HookState {
+    std::vector<HOOKPROC> chain;                 // the newest first
+    std::map<HOOKPROC, HOOKPROC> removedNext;    // a removed hook and what came after it
+};
+
+platform::ModuleState<HookState> State(platform::StateLayer::User);
+auto& Chain = State->chain;
+auto& RemovedNext = State->removedNext;
 
 bool Installed(HOOKPROC proc)
 {

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/include/module_state.h"
 #include "platform/user/draw_target.h"
 #include "platform/user/system_menu.h"
 #include "platform/user/window.h"
@@ -15,13 +16,13 @@ namespace {
 
 // Events looked at before their turn: TranslateMessage looks for the character that
 // follows a key, and a lost focus for the gain that follows it.
-std::deque<RawEvent> Lookahead;
+ModuleState<std::deque<RawEvent>> Lookahead(StateLayer::User);
 
 bool NextRawEvent(RawEvent& e, uint32_t timeoutMs)
 {
-    if (!Lookahead.empty()) {
-        e = Lookahead.front();
-        Lookahead.pop_front();
+    if (!Lookahead->empty()) {
+        e = Lookahead->front();
+        Lookahead->pop_front();
         return true;
     }
     return CurrentPresentation().WaitEvent(e, timeoutMs);
@@ -84,18 +85,18 @@ bool TakeRawEvent(uint32_t timeoutMs)
 
 bool PeekRawEvent(RawEvent& e)
 {
-    if (Lookahead.empty()) {
+    if (Lookahead->empty()) {
         RawEvent next;
         if (!CurrentPresentation().WaitEvent(next, 0)) return false;
-        Lookahead.push_back(next);
+        Lookahead->push_back(next);
     }
-    e = Lookahead.front();
+    e = Lookahead->front();
     return true;
 }
 
 void DropRawEvent()
 {
-    if (!Lookahead.empty()) Lookahead.pop_front();
+    if (!Lookahead->empty()) Lookahead->pop_front();
 }
 
 }  // namespace platform

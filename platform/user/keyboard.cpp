@@ -5,15 +5,13 @@
 
 #include <vector>
 
+#include "platform/include/module_state.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
 
 namespace platform {
 
 namespace {
-
-bool Down[256];
-bool Toggled[256];
 
 // The last key-down that came from the keyboard, so that only its own character is
 // taken from the raw events that follow it.
@@ -23,7 +21,18 @@ struct KeyDownSeen {
     WPARAM key = 0;
     LPARAM lParam = 0;
     bool pending = false;
-} LastKeyDown;
+};
+
+struct KeyboardState {
+    bool down[256] = {};
+    bool toggled[256] = {};
+    KeyDownSeen lastKeyDown;
+};
+
+ModuleState<KeyboardState> State(StateLayer::User);
+auto& Down = State->down;
+auto& Toggled = State->toggled;
+KeyDownSeen& LastKeyDown = State->lastKeyDown;
 
 void SetDown(int vk, bool down)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/foreign_windows.h"
 #include "platform/user/window.h"
@@ -18,13 +19,24 @@ namespace platform {
 
 namespace {
 
-std::deque<MSG> Queue;
-bool QuitPending = false;
-int QuitCode = 0;
-DWORD LastMessageTime = 0;
-DWORD LastMessagePos = 0;
-uint32_t LastPresented = 0;
-std::vector<std::string> RegisteredMessages;
+struct QueueState {
+    std::deque<MSG> queue;
+    bool quitPending = false;
+    int quitCode = 0;
+    DWORD lastMessageTime = 0;
+    DWORD lastMessagePos = 0;
+    uint32_t lastPresented = 0;
+    std::vector<std::string> registeredMessages;
+};
+
+ModuleState<QueueState> State(StateLayer::User);
+std::deque<MSG>& Queue = State->queue;
+bool& QuitPending = State->quitPending;
+int& QuitCode = State->quitCode;
+DWORD& LastMessageTime = State->lastMessageTime;
+DWORD& LastMessagePos = State->lastMessagePos;
+uint32_t& LastPresented = State->lastPresented;
+std::vector<std::string>& RegisteredMessages = State->registeredMessages;
 
 // A program that posts without ever taking messages would otherwise grow without end.
 constexpr size_t kQueueLimit = 1 << 16;

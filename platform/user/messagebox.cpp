@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/dc_guards.h"
+#include "platform/include/module_state.h"
 #include "platform/user/dialog_state.h"
 
 namespace platform {
@@ -57,7 +58,7 @@ struct MessageBoxSetup {
     WORD defaultId = IDOK;
 };
 
-std::unordered_map<HWND, const MessageBoxSetup*> OpenBoxes;
+ModuleState<std::unordered_map<HWND, const MessageBoxSetup*>> OpenBoxes(StateLayer::User);
 
 bool HasButton(const MessageBoxSetup& setup, WORD id)
 {
@@ -151,7 +152,7 @@ void LayOutMessageBox(HWND hDlg, const MessageBoxSetup& setup, bool hasIcon)
 
 void StartMessageBox(HWND hDlg, const MessageBoxSetup& setup)
 {
-    OpenBoxes[hDlg] = &setup;
+    (*OpenBoxes)[hDlg] = &setup;
     LPCSTR iconName = IconFor(setup.type);
     HICON icon = iconName ? LoadIcon(0, iconName) : 0;
     if (icon) SendDlgItemMessage(hDlg, kIconId, STM_SETICON, icon, 0);
@@ -175,11 +176,11 @@ BOOL MessageBoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_INITDIALOG: StartMessageBox(hDlg, *reinterpret_cast<const MessageBoxSetup*>(lParam)); return FALSE;
     case WM_COMMAND: {
-        auto it = OpenBoxes.find(hDlg);
-        if (it != OpenBoxes.end()) AnswerMessageBox(hDlg, *it->second, wParam);
+        auto it = OpenBoxes->find(hDlg);
+        if (it != OpenBoxes->end()) AnswerMessageBox(hDlg, *it->second, wParam);
         return TRUE;
     }
-    case WM_NCDESTROY: OpenBoxes.erase(hDlg); return FALSE;
+    case WM_NCDESTROY: OpenBoxes->erase(hDlg); return FALSE;
     default: return FALSE;
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
@@ -14,15 +15,23 @@ namespace platform {
 
 namespace {
 
-POINT Pointer{0, 0};
-bool Buttons[4];
-
 struct LastClick {
     HWND hwnd = 0;
     int button = 0;
     uint32_t time = 0;
     int x = 0, y = 0;
-} Previous;
+};
+
+struct MouseState {
+    POINT pointer{0, 0};
+    bool buttons[4] = {};
+    LastClick previous;
+};
+
+ModuleState<MouseState> State(StateLayer::User);
+POINT& Pointer = State->pointer;
+auto& Buttons = State->buttons;
+LastClick& Previous = State->previous;
 
 constexpr uint32_t kDoubleClickMs = 500;
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/include/module_state.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/nonclient_layout.h"
@@ -88,7 +89,9 @@ struct MenuPopup {
     int textWidth = 0, keyWidth = 0, itemHeight = 0, margin = 0;
 };
 
-MenuPopup* Current = nullptr;
+// The popup on the screen; it lives on the stack of the menu's modal loop.
+ModuleState<MenuPopup*> ShownPopup(StateLayer::User);
+MenuPopup*& Current = *ShownPopup;
 
 void SplitText(const std::string& text, std::string& label, std::string& key)
 {
@@ -204,15 +207,15 @@ LRESULT MenuPopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool RegisterMenuClass()
 {
-    static bool registered = false;
-    if (registered) return true;
+    static ModuleState<bool> registered(StateLayer::User);
+    if (*registered) return true;
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = MenuPopupProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.lpszClassName = kMenuClassName;
-    registered = RegisterClass(&wc) != 0;
-    return registered;
+    *registered = RegisterClass(&wc) != 0;
+    return *registered;
 }
 
 void Select(MenuPopup& m, int index)

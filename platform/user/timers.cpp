@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/include/module_state.h"
 #include "platform/kernel/clock.h"
 #include "platform/user/window.h"
 #include "platform/user/window_manager.h"
@@ -22,8 +23,14 @@ struct Timer {
     TIMERPROC proc = nullptr;
 };
 
-std::vector<Timer> Timers;
-UINT LastWindowlessId = 0;
+struct TimerState {
+    std::vector<Timer> timers;
+    UINT lastWindowlessId = 0;
+};
+
+ModuleState<TimerState> State(StateLayer::User);
+std::vector<Timer>& Timers = State->timers;
+UINT& LastWindowlessId = State->lastWindowlessId;
 // The platform had few timers; a runaway program gets 0 instead of exhausting memory.
 constexpr size_t kMaxTimers = 1024;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/user/system_menu.h"
@@ -14,9 +15,16 @@ namespace platform {
 
 namespace {
 
-HWND Desktop = 0;
-size_t Proxies = 0;
-std::vector<WNDPROC> TokenProcs;
+struct WindowState {
+    HWND desktop = 0;
+    size_t proxies = 0;
+    std::vector<WNDPROC> tokenProcs;
+};
+
+ModuleState<WindowState> State(StateLayer::User);
+HWND& Desktop = State->desktop;
+size_t& Proxies = State->proxies;
+std::vector<WNDPROC>& TokenProcs = State->tokenProcs;
 constexpr LONG kTokenBase = 0x5F000000;
 
 WindowClass& DesktopClass()

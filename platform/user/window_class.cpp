@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/include/module_state.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/window.h"
 
@@ -15,7 +16,7 @@ namespace platform {
 
 namespace {
 
-std::vector<std::unique_ptr<WindowClass>> Classes;
+ModuleState<std::vector<std::unique_ptr<WindowClass>>> Classes(StateLayer::User);
 
 bool SameName(const std::string& a, LPCSTR b)
 {
@@ -24,7 +25,7 @@ bool SameName(const std::string& a, LPCSTR b)
 
 WindowClass* FindExact(LPCSTR name, HINSTANCE instance)
 {
-    for (auto& c : Classes)
+    for (auto& c : *Classes)
         if (c->instance == instance && SameName(c->name, name)) return c.get();
     return nullptr;
 }
@@ -62,20 +63,20 @@ ATOM RegisterClass(const WNDCLASS* wc)
     c->background = wc->hbrBackground;
     c->windowExtraBytes = wc->cbWndExtra;
     c->classExtra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
-    Classes.push_back(std::move(c));
+    Classes->push_back(std::move(c));
     // Atoms of registered names start at 0xC000, like registered messages.
-    return static_cast<ATOM>(0xC000 + Classes.size() % 0x3FFF);
+    return static_cast<ATOM>(0xC000 + Classes->size() % 0x3FFF);
 }
 
 BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance)
 {
     using namespace platform;
     if (!UsableName(lpClassName)) return FALSE;
-    auto it = std::find_if(Classes.begin(), Classes.end(), [&](const std::unique_ptr<WindowClass>& c) {
+    auto it = std::find_if(Classes->begin(), Classes->end(), [&](const std::unique_ptr<WindowClass>& c) {
         return c->instance == hInstance && SameName(c->name, lpClassName);
     });
-    if (it == Classes.end() || (*it)->windows > 0) return FALSE;
-    Classes.erase(it);
+    if (it == Classes->end() || (*it)->windows > 0) return FALSE;
+    Classes->erase(it);
     return TRUE;
 }
 

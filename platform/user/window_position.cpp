@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/include/module_state.h"
 #include "platform/user/draw_target.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/window.h"
@@ -12,9 +13,15 @@ namespace platform {
 
 namespace {
 
-std::vector<HWND> ZOrder;
-// Set while a rectangle that the presentation reported is taken over, so it is not sent back.
-bool AdoptingRect = false;
+struct ZOrderState {
+    std::vector<HWND> zOrder;
+    // Set while a rectangle that the presentation reported is taken over, so it is not sent back.
+    bool adoptingRect = false;
+};
+
+ModuleState<ZOrderState> State(StateLayer::User);
+std::vector<HWND>& ZOrder = State->zOrder;
+bool& AdoptingRect = State->adoptingRect;
 
 // Puts a window on top of its band, with the windows it owns above it.
 void PlaceOnTop(HWND hwnd)

@@ -18,6 +18,7 @@
 
 #include "platform/kernel/module.h"
 #include "platform/present/headless/headless.h"
+#include "tests/support/fresh_program.h"
 
 namespace program_test {
 
@@ -43,6 +44,7 @@ public:
 protected:
     void SetUp() override
     {
+        StartFreshProgram();
         char pattern[] = "/tmp/quoravel-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Dir = pattern;

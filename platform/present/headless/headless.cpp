@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/include/module_state.h"
 #include "platform/user/window_manager.h"
 
 namespace headless {
@@ -198,12 +199,13 @@ private:
     bool stale_ = true;
 };
 
-HeadlessPresentation* Current = nullptr;
+// The installed one; a reset of the layer forgets it with the presentation itself.
+platform::ModuleState<HeadlessPresentation*> Current(platform::StateLayer::Presentation);
 
 HeadlessPresentation& Headless()
 {
-    if (!Current) throw std::logic_error("headless: Install() was not called");
-    return *Current;
+    if (!*Current) throw std::logic_error("headless: Install() was not called");
+    return **Current;
 }
 
 RawEvent KeyEvent(RawEventKind kind, uint16_t vk, bool shift, bool control, bool alt, bool repeat)
@@ -286,7 +288,7 @@ bool Pump(bool& quit)
 void Install(int screenWidth, int screenHeight)
 {
     auto presentation = std::make_unique<HeadlessPresentation>(screenWidth, screenHeight);
-    Current = presentation.get();
+    *Current = presentation.get();
     platform::InstallPresentation(std::move(presentation));
 }
 

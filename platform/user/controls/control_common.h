@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/dc_guards.h"
+#include "platform/include/module_state.h"
 
 namespace platform::controls {
 
@@ -19,25 +20,26 @@ using platform::WindowDC;
 
 // Per-window state of one control class, made at creation and dropped at WM_NCDESTROY.
 // Handlers hold a shared pointer, so a parent that destroys the control from inside a
-// notification leaves the running handler with live (if orphaned) state.
+// notification leaves the running handler with live (if orphaned) state. Each table is its
+// control module's state.
 template <class State>
 class StateTable {
 public:
     std::shared_ptr<State> Create(HWND hwnd)
     {
         auto state = std::make_shared<State>();
-        states_[hwnd] = state;
+        (*states_)[hwnd] = state;
         return state;
     }
-    std::shared_ptr<State> Find(HWND hwnd) const
+    std::shared_ptr<State> Find(HWND hwnd)
     {
-        auto it = states_.find(hwnd);
-        return it == states_.end() ? nullptr : it->second;
+        auto it = states_->find(hwnd);
+        return it == states_->end() ? nullptr : it->second;
     }
-    void Remove(HWND hwnd) { states_.erase(hwnd); }
+    void Remove(HWND hwnd) { states_->erase(hwnd); }
 
 private:
-    std::unordered_map<HWND, std::shared_ptr<State>> states_;
+    ModuleState<std::unordered_map<HWND, std::shared_ptr<State>>> states_{StateLayer::Controls};
 };
 
 // Each control file registers its own class (RegisterControlClasses calls them all).

@@ -6,9 +6,9 @@ namespace platform {
 
 void RegisterControlClasses()
 {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
+    static ModuleState<bool> registered(StateLayer::Controls);
+    if (*registered) return;
+    *registered = true;
     controls::RegisterStaticClass();
     controls::RegisterButtonClass();
     controls::RegisterEditClass();

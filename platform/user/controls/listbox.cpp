@@ -38,7 +38,8 @@ struct ListBoxState {
 };
 
 StateTable<ListBoxState> ListBoxes;
-HWND CreatingForCombo = 0;   // the combo box whose list is being made
+ModuleState<HWND> ComboBeingMade(StateLayer::Controls);
+HWND& CreatingForCombo = *ComboBeingMade;   // the combo box whose list is being made
 
 int Count(const ListBoxState& state) { return static_cast<int>(state.items.size()); }
 bool Valid(const ListBoxState& state, int index) { return index >= 0 && index < Count(state); }

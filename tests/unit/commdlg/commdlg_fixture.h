@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/commdlg/common_dialogs.h"
+#include "platform/include/platform_testing.h"
 #include "platform/present/headless/headless.h"
 
 namespace commdlg_test {
@@ -26,6 +27,7 @@ class CommonDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        platform_testing::ResetPlatform();
         char pattern[] = "/tmp/quoravel-commdlg-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Dir = pattern;

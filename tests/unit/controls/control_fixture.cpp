@@ -28,6 +28,7 @@ LRESULT ControlTest::HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void ControlTest::SetUp()
 {
+    platform_testing::ResetPlatform();
     headless::Install(640, 480);
     platform::RegisterControlClasses();
     Current = this;

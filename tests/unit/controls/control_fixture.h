@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/include/platform_testing.h"
 #include "platform/present/headless/headless.h"
 #include "platform/user/controls/controls.h"
 

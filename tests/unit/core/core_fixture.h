@@ -14,11 +14,13 @@
 #include "host/resource_texts.h"
 #include "host/winmain.h"
 #include "platform/kernel/module.h"
+#include "tests/support/fresh_program.h"
 
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        program_test::StartFreshProgram();
         char pattern[] = "/tmp/quoravel-core-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         windowsDirectory = pattern;

@@ -5,8 +5,15 @@
 #include "display/cookie_motion.h"
 #include "display/cookie_random.h"
 #include "platform/present/headless/headless.h"
+#include "tests/support/fresh_program.h"
 
 namespace {
+
+// Motion starts where it starts in a fresh program.
+class CookieMotionTest : public ::testing::Test {
+protected:
+    void SetUp() override { program_test::StartFreshProgram(); }
+};
 
 // x positions at which the bitmap is drawn over the next ticks.
 std::vector<int> DrawnXs(int16_t W, int16_t w, int ticks)
@@ -21,7 +28,7 @@ std::vector<int> DrawnXs(int16_t W, int16_t w, int ticks)
 
 }  // namespace
 
-TEST(CookieMotion, DisplayTimeIsTheWholeTimerPeriodsInTheTextLinesSeconds)
+TEST_F(CookieMotionTest, DisplayTimeIsTheWholeTimerPeriodsInTheTextLinesSeconds)
 {
     struct { int16_t count; WORD speed, elapse; DWORD ticks; } cases[] = {
         {4, 4, 1, 240},                       // three lines at the defaults: 12 s of 50 ms
@@ -40,7 +47,7 @@ TEST(CookieMotion, DisplayTimeIsTheWholeTimerPeriodsInTheTextLinesSeconds)
             << "count " << count << " speed " << speed << " elapse " << elapse;
 }
 
-TEST(CookieMotion, ACookieStaysForOneTickMoreThanItsDisplayTime)
+TEST_F(CookieMotionTest, ACookieStaysForOneTickMoreThanItsDisplayTime)
 {
     // Ticks as the saver window runs them (ask first, count last), from the tick that picked
     // the cookie to the last one that still shows it.
@@ -60,7 +67,7 @@ TEST(CookieMotion, ACookieStaysForOneTickMoreThanItsDisplayTime)
     EXPECT_EQ(ticksOnScreen(0), 81) << "a pick that found nothing stays as long as one line";
 }
 
-TEST(CookieMotion, SkipMakesTheNextTickPickANewCookie)
+TEST_F(CookieMotionTest, SkipMakesTheNextTickPickANewCookie)
 {
     CookieMotion.ticksShown = 3;
     SkipToNextCookie(80, 60, 1);
@@ -68,7 +75,7 @@ TEST(CookieMotion, SkipMakesTheNextTickPickANewCookie)
     EXPECT_FALSE(CookieIsDue(80, 60, 1));
 }
 
-TEST(CookieMotion, BouncesOffEachEdgeAfterTouchingItForOneTick)
+TEST_F(CookieMotionTest, BouncesOffEachEdgeAfterTouchingItForOneTick)
 {
     CookieMotion.x = 2;
     CookieMotion.dx = -1;
@@ -85,7 +92,7 @@ TEST(CookieMotion, BouncesOffEachEdgeAfterTouchingItForOneTick)
     EXPECT_EQ(CookieMotion.dy, 1);
 }
 
-TEST(CookieMotion, PullsALargerNewBitmapInsideBeforeItIsDrawn)
+TEST_F(CookieMotionTest, PullsALargerNewBitmapInsideBeforeItIsDrawn)
 {
     CookieMotion.x = 95;
     CookieMotion.y = 45;
@@ -98,7 +105,7 @@ TEST(CookieMotion, PullsALargerNewBitmapInsideBeforeItIsDrawn)
     EXPECT_EQ(CookieMotion.dy, -1);
 }
 
-TEST(CookieMotion, HoldsABitmapWiderThanTheScreenAtTheRightEdge)
+TEST_F(CookieMotionTest, HoldsABitmapWiderThanTheScreenAtTheRightEdge)
 {
     CookieMotion.x = 0;
     CookieMotion.dx = 1;
@@ -111,7 +118,7 @@ TEST(CookieMotion, HoldsABitmapWiderThanTheScreenAtTheRightEdge)
     }
 }
 
-TEST(CookieMotion, ABitmapExactlyAsLargeAsTheScreenHoldsStillAtZero)
+TEST_F(CookieMotionTest, ABitmapExactlyAsLargeAsTheScreenHoldsStillAtZero)
 {
     for (int16_t dx : {1, -1}) {
         CookieMotion.x = 0;
@@ -126,7 +133,7 @@ TEST(CookieMotion, ABitmapExactlyAsLargeAsTheScreenHoldsStillAtZero)
     EXPECT_EQ(CookieMotion.dy, 1) << "a smaller cookie after it moves away from 0";
 }
 
-TEST(CookieMotion, ACookieThatFitsAfterOneTooLargeComesBackOntoTheScreen)
+TEST_F(CookieMotionTest, ACookieThatFitsAfterOneTooLargeComesBackOntoTheScreen)
 {
     CookieMotion.x = 0;
     CookieMotion.y = 0;
@@ -144,7 +151,7 @@ TEST(CookieMotion, ACookieThatFitsAfterOneTooLargeComesBackOntoTheScreen)
     EXPECT_EQ(CookieMotion.dy, 1);
 }
 
-TEST(CookieMotion, FirstPlacementIsRandomInsideTheClientAreaAndHappensOnce)
+TEST_F(CookieMotionTest, FirstPlacementIsRandomInsideTheClientAreaAndHappensOnce)
 {
     headless::Install(64, 64);
     headless::Advance(70000);   // the seed is the low 16 bits of the tick count
@@ -163,7 +170,7 @@ TEST(CookieMotion, FirstPlacementIsRandomInsideTheClientAreaAndHappensOnce)
     EXPECT_EQ(CookieRandom, state) << "no draw after the first placement";
 }
 
-TEST(CookieMotion, AnEmptyClientAreaPlacesTheCornerAtTheOrigin)
+TEST_F(CookieMotionTest, AnEmptyClientAreaPlacesTheCornerAtTheOrigin)
 {
     headless::Install(64, 64);
     PlaceCookieAtRandom(0, 0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/include/platform_testing.h"
 #include "platform/kernel/module.h"
 #include "platform/present/headless/headless.h"
 
@@ -110,6 +111,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        platform_testing::ResetPlatform();
         headless::Install(640, 480);
         Module = platform::RegisterModule(&TestModule);
         Seen = Record{};

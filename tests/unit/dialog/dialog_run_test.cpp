@@ -177,6 +177,7 @@ TEST_F(DialogTest, AMissingTemplateCannotBeMade)
 
 TEST_F(DialogTest, TimerTicksReachAnotherWindowWhileTheDialogIsUp)
 {
+    OwnerTicks = 0;
     HWND owner = MakeOwner(Module);
     SetTimer(owner, 1, 50, nullptr);
     ThenWait(5);

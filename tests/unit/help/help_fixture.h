@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/help/help_window.h"
+#include "platform/include/platform_testing.h"
 #include "platform/present/headless/headless.h"
 
 namespace help_test {
@@ -36,6 +37,7 @@ class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        platform_testing::ResetPlatform();
         char pattern[] = "/tmp/quoravel-help-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         Dir = pattern;

@@ -16,7 +16,12 @@ LRESULT Second() { return 2; }
 
 using platform_testing::LiveProcInstances;
 
-TEST(ProcInstances, AreTheProcedureItselfAndCountedUntilFreed)
+class ProcInstances : public ::testing::Test {
+protected:
+    void SetUp() override { platform_testing::ResetPlatform(); }
+};
+
+TEST_F(ProcInstances, AreTheProcedureItselfAndCountedUntilFreed)
 {
     const FARPROC a = MakeProcInstance(First, 1);
     const FARPROC b = MakeProcInstance(First, 1);
@@ -31,7 +36,7 @@ TEST(ProcInstances, AreTheProcedureItselfAndCountedUntilFreed)
     EXPECT_EQ(LiveProcInstances(), 0u);
 }
 
-TEST(ProcInstances, AnInjectedFailureGivesNullAndCountsNothing)
+TEST_F(ProcInstances, AnInjectedFailureGivesNullAndCountsNothing)
 {
     platform_testing::FailNextProcInstances(1);
     EXPECT_EQ(MakeProcInstance(First, 1), nullptr);

@@ -175,6 +175,7 @@ LRESULT CompanionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TEST_F(SaverWindowTest, CtrlGoesToTheCompanionAndKeepsTheSaver)
 {
+    CompanionCommands.clear();
     WNDCLASS wc = {};
     wc.lpfnWndProc = CompanionProc;
     wc.hInstance = Instance;

@@ -7,11 +7,20 @@ using namespace user_test;
 
 namespace {
 
-using ModalLoop = UserTest;
-
 std::vector<std::pair<int, UINT>> HookSaw;
 HOOKPROC NextAfterFirst = nullptr;
 HOOKPROC NextAfterSecond = nullptr;
+
+class ModalLoop : public UserTest {
+protected:
+    void SetUp() override
+    {
+        UserTest::SetUp();
+        HookSaw.clear();
+        NextAfterFirst = nullptr;
+        NextAfterSecond = nullptr;
+    }
+};
 
 // Answers F1 itself, as the program's help hook does.
 LRESULT FirstHook(int code, WPARAM wParam, LPARAM lParam)

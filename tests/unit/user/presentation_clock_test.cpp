@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/include/platform_testing.h"
 #include "platform/kernel/clock.h"
 #include "platform/present/presentation.h"
 
@@ -30,7 +31,14 @@ private:
     uint32_t now_;
 };
 
-TEST(PresentationClock, GetTickCountFollowsTheInstalledPresentation)
+// Each starts without a presentation, as a process does.
+class PresentationClock : public ::testing::Test {
+protected:
+    void SetUp() override { platform_testing::ResetPlatform(); }
+};
+using PresentationClockDeathTest = PresentationClock;
+
+TEST_F(PresentationClock, GetTickCountFollowsTheInstalledPresentation)
 {
     EXPECT_FALSE(platform::HasPresentation());
     platform::InstallPresentation(std::make_unique<StoppedClockPresentation>(123456));
@@ -42,7 +50,7 @@ TEST(PresentationClock, GetTickCountFollowsTheInstalledPresentation)
     EXPECT_EQ(platform::ClockNowMs(), 7u);
 }
 
-TEST(PresentationClock, WithoutAPresentationRunsOnTheMonotonicClock)
+TEST_F(PresentationClock, WithoutAPresentationRunsOnTheMonotonicClock)
 {
     platform::InstallPresentation(std::make_unique<StoppedClockPresentation>(5));
     platform::InstallPresentation(nullptr);
@@ -53,7 +61,7 @@ TEST(PresentationClock, WithoutAPresentationRunsOnTheMonotonicClock)
     EXPECT_NE(first, 5u);
 }
 
-TEST(PresentationClockDeathTest, UsingThePresentationBeforeOneIsInstalledStopsWithAMessage)
+TEST_F(PresentationClockDeathTest, UsingThePresentationBeforeOneIsInstalledStopsWithAMessage)
 {
     EXPECT_DEATH(platform::CurrentPresentation(), "before a presentation was installed");
 }

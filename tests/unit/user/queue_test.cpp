@@ -83,6 +83,7 @@ void CountTick(HWND, UINT msg, UINT, DWORD)
 
 TEST_F(Queue, ATimerWithACallbackCallsItInsteadOfTheWindow)
 {
+    CallbackTicks = 0;
     HWND h = Popup(0, 0, 10, 10, 0);
     SetTimer(h, 4, 10, CountTick);
     const UINT windowless = SetTimer(0, 0, 10, CountTick);

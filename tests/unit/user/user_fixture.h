@@ -40,6 +40,7 @@ class UserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        platform_testing::ResetPlatform();
         headless::Install(640, 480);
         Register("Recorder", 0);
         Register("Clicker", CS_DBLCLKS);
