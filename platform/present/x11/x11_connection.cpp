@@ -58,6 +58,19 @@ Display* OpenDisplay(std::string& error)
     return display;
 }
 
+bool AwaitEvents(Display* display, int timeoutMs, pollfd* extra)
+{
+    // Flushing also reads what has come, into Xlib's queue, where poll cannot see it.
+    XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    if (timeoutMs == 0 && !extra) return false;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, extra ? *extra : pollfd{-1, 0, 0}};
+    if (poll(fds, extra ? 2 : 1, timeoutMs) <= 0) return false;
+    if (extra) extra->revents = fds[1].revents;
+    if (fds[0].revents) XEventsQueued(display, QueuedAfterReading);
+    return true;
+}
+
 ErrorTrap::ErrorTrap(Display* display) : display_(display)
 {
     // Errors of earlier requests are not this trap's.
@@ -67,13 +80,15 @@ ErrorTrap::ErrorTrap(Display* display) : display_(display)
 
 ErrorTrap::~ErrorTrap()
 {
-    XSync(display_, False);
+    // A round trip only for requests made since the last answer.
+    if (NextRequest(display_) != syncedBefore_) XSync(display_, False);
     --TrapDepth;
 }
 
 bool ErrorTrap::Succeeded()
 {
     XSync(display_, False);
+    syncedBefore_ = NextRequest(display_);
     return !Trapped;
 }
 

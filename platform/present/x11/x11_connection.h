@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <string>
 
@@ -15,6 +16,13 @@ namespace platform::x11 {
 // protected saver without its password. Errors other than about vanished windows are
 // reported once per kind on stderr.
 Display* OpenDisplay(std::string& error);
+
+// Sends what we asked of the server and waits up to timeoutMs (-1: no limit, 0: only a
+// look) until events are in Xlib's queue or extra, when given, is ready (its revents say
+// so); false when the time ran out first. The socket is read only when it has
+// something, and once: Xlib's own checks (XPending) read it twice at every call, which
+// a saver asking between its ticks pays for twenty times a second.
+bool AwaitEvents(Display* display, int timeoutMs, pollfd* extra = nullptr);
 
 // Records the errors of the requests made while it lives instead of reporting them.
 class ErrorTrap {
@@ -30,6 +38,7 @@ public:
 
 private:
     Display* display_;
+    unsigned long syncedBefore_ = 0;   // the next request's number when the server last answered
 };
 
 }  // namespace platform::x11

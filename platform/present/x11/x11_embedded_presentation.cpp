@@ -105,14 +105,13 @@ public:
                 return true;
             }
             const uint32_t waited = NowMs() - start;
-            if (timeoutMs != UINT32_MAX && waited >= timeoutMs) return false;
-            const int wait =
-                timeoutMs == UINT32_MAX ? -1 : static_cast<int>(std::min<uint32_t>(timeoutMs - waited, 1u << 30));
-            XFlush(display_);
-            // Flushing may have read events into Xlib's queue, where poll cannot see them.
-            if (XEventsQueued(display_, QueuedAlready) > 0) continue;
-            pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {endFd_, POLLIN, 0}};
-            if (poll(fds, endFd_ >= 0 ? 2 : 1, wait) > 0 && endFd_ >= 0 && fds[1].revents) TakeEndRequest(fds[1].revents);
+            const int wait = timeoutMs == UINT32_MAX
+                                 ? -1
+                                 : static_cast<int>(std::min<uint32_t>(timeoutMs - std::min(waited, timeoutMs), 1u << 30));
+            pollfd end{endFd_, POLLIN, 0};
+            const bool woken = AwaitEvents(display_, wait, endFd_ >= 0 ? &end : nullptr);
+            if (endFd_ >= 0 && end.revents) TakeEndRequest(end.revents);
+            if (!woken) return false;
         }
     }
 
@@ -232,8 +231,8 @@ private:
 
     void TakeXEvents()
     {
-        // Read even after the window went, or the connection would stay readable for poll.
-        while (XPending(display_)) {
+        // Taken even after the window went, or they would wake every wait.
+        while (XEventsQueued(display_, QueuedAlready) > 0) {
             XEvent e;
             XNextEvent(display_, &e);
             if (gone_) continue;

@@ -261,7 +261,6 @@ void PixelSink::Put(const Surface& surface, std::span<const ScreenRect> rects, i
         if (r.right <= r.left || r.bottom <= r.top) continue;
         if (!state_->Repeat(surface, r, toX, toY)) state_->Put(state_->window, surface, r, toX, toY);
     }
-    XFlush(state_->display);
 }
 
 }  // namespace platform::x11

@@ -24,7 +24,7 @@ public:
     PixelSink& operator=(const PixelSink&) = delete;
 
     // Shows each rectangle of the surface (surface coordinates, clipped to it) at the same
-    // place moved by (toX, toY) in the window, and flushes.
+    // place moved by (toX, toY) in the window. The requests go out with the next wait.
     void Put(const Surface& surface, std::span<const ScreenRect> rects, int toX = 0, int toY = 0);
 
 private:

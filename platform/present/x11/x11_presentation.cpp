@@ -57,9 +57,14 @@ public:
         if (!display_) return false;
         root_ = DefaultRootWindow(display_);
         monitors_ = Monitors(display_);
-        atoms_.protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
-        atoms_.deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-        atoms_.command = XInternAtom(display_, "WM_COMMAND", False);
+        // One round trip for all three.
+        char* names[] = {const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_DELETE_WINDOW"),
+                         const_cast<char*>("WM_COMMAND")};
+        Atom atoms[3] = {};
+        XInternAtoms(display_, names, 3, False, atoms);
+        atoms_.protocols = atoms[0];
+        atoms_.deleteWindow = atoms[1];
+        atoms_.command = atoms[2];
         // A held key repeats as presses alone, which tells a repeat from a new press.
         Bool detectable = False;
         XkbSetDetectableAutoRepeat(display_, True, &detectable);
@@ -99,14 +104,13 @@ public:
                 return true;
             }
             const uint32_t waited = NowMs() - start;
-            if (timeoutMs != UINT32_MAX && waited >= timeoutMs) return false;
-            int wait = timeoutMs == UINT32_MAX ? -1 : static_cast<int>(std::min<uint32_t>(timeoutMs - waited, 1u << 30));
-            if (GrabWanted() && (wait < 0 || wait > static_cast<int>(kGrabRetryMs))) wait = kGrabRetryMs;
-            XFlush(display_);
-            // Flushing may have read events into Xlib's queue, where poll cannot see them.
-            if (XEventsQueued(display_, QueuedAlready) > 0) continue;
-            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, wait);
+            int wait = timeoutMs == UINT32_MAX ? -1
+                                               : static_cast<int>(std::min<uint32_t>(timeoutMs - std::min(waited, timeoutMs), 1u << 30));
+            // Until the grab is held the wait is cut short to ask again; a whole wait that
+            // saw nothing is the end, with no second look.
+            const bool whole = !GrabWanted() || (wait >= 0 && wait <= static_cast<int>(kGrabRetryMs));
+            if (!whole) wait = kGrabRetryMs;
+            if (!AwaitEvents(display_, wait) && whole) return false;
         }
     }
 
@@ -524,9 +528,10 @@ private:
         pending_.push_back(close);
     }
 
+    // What Xlib has read already; AwaitEvents reads the socket.
     void TakeXEvents()
     {
-        while (XPending(display_)) {
+        while (XEventsQueued(display_, QueuedAlready) > 0) {
             XEvent e;
             XNextEvent(display_, &e);
             if (TakeAncestorEvent(e)) continue;
