@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <strings.h>
+#include <thread>
 #include <tuple>
 
 #include "platform/gdi/charset.h"
@@ -69,11 +70,41 @@ struct FontSetDeleter {
     void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
 };
 
+// Fontconfig's configuration in force and its caches. FcInit would also read every
+// configuration that could be enabled (conf.avail), for the tools that list them: a
+// third of its time at start-up, for nothing a match uses.
+bool LoadFontconfig()
+{
+    FcConfig* config = FcConfigCreate();
+    const bool loaded = config && FcConfigParseAndLoad(config, nullptr, FcTrue) && FcConfigBuildFonts(config) &&
+                        FcConfigSetCurrent(config);
+    if (config) FcConfigDestroy(config);   // the current configuration holds its own reference
+    return loaded || FcInit();
+}
+
+// Loads fontconfig, when StartLoadingFonts began that; its result once joined.
+std::thread FontLoader;
+bool LoaderSucceeded = false;
+
+void FinishLoadingFonts()
+{
+    if (FontLoader.joinable()) FontLoader.join();
+}
+
+// At exit, also when no font was ever asked for.
+void ReleaseLoadedFonts()
+{
+    FinishLoadingFonts();
+    if (LoaderSucceeded) FcFini();
+}
+
 bool FontconfigReady()
 {
     // Fontconfig's state is given back at exit, so that leak checks see only our own.
     static const bool ready = [] {
-        bool ok = FcInit();
+        FinishLoadingFonts();
+        if (LoaderSucceeded) return true;
+        bool ok = LoadFontconfig();
         if (ok) std::atexit(FcFini);
         return ok;
     }();
@@ -162,6 +193,13 @@ std::vector<InstalledFace> ListInstalledFaces(const std::string& family)
         faces.push_back(face);
     }
     return faces;
+}
+
+void StartLoadingFonts()
+{
+    if (FontLoader.joinable()) return;
+    FontLoader = std::thread([] { LoaderSucceeded = LoadFontconfig(); });
+    std::atexit(ReleaseLoadedFonts);
 }
 
 const FontMatch& MatchFont(const LOGFONT& logfont)

@@ -19,6 +19,11 @@ struct FontMatch {
     BYTE familyBits = FF_DONTCARE;   // FF_ROMAN, FF_SWISS or FF_MODERN when known
 };
 
+// Begins loading fontconfig's configuration on a thread of its own, which the first match
+// waits for: it takes several milliseconds, which a start-up can spend meanwhile on the
+// display's round trips. Nothing else runs on that thread.
+void StartLoadingFonts();
+
 // The match for the face name, weight, italic and pitch and family of a LOGFONT; cached.
 const FontMatch& MatchFont(const LOGFONT& logfont);
 

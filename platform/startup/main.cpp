@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gdi/font_match.h"
 #include "platform/kernel/module.h"
 #include "platform/present/x11/x11_foreign_windows.h"
 #include "platform/present/x11/x11_presentation.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::gdi::StartLoadingFonts();
     std::string tail = platform::CommandTail(argc, argv);
     HINSTANCE instance = platform::RegisterModule(&QuoravelResources);
     HINSTANCE previous = platform::TakeInstanceLock() ? 0 : instance;
