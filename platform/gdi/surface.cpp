@@ -44,6 +44,21 @@ bool Overlaps(const SurfaceNote& n, int left, int top, int right, int bottom)
 
 bool IsEmpty(const SurfaceNote& n) { return n.right <= n.left || n.bottom <= n.top; }
 
+// Whether the pixels are all black, in blocks without a branch per pixel: these looks run
+// at every step of a moving bitmap.
+bool AllBlack(const uint32_t* from, const uint32_t* to)
+{
+    constexpr ptrdiff_t kBlock = 64;
+    for (; to - from >= kBlock; from += kBlock) {
+        uint32_t any = 0;
+        for (ptrdiff_t i = 0; i < kBlock; ++i) any |= from[i];
+        if (any) return false;
+    }
+    uint32_t any = 0;
+    for (; from < to; ++from) any |= *from;
+    return any == 0;
+}
+
 }  // namespace
 
 void* AllocatePixels(size_t bytes)
@@ -173,7 +188,7 @@ bool Surface::ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) con
         if (to <= from) return true;
         for (size_t between = fill + 1; between < i; ++between)
             if (Overlaps(notes_[between], from, y, to, y + 1)) return false;
-        return std::all_of(Row(y) + from, Row(y) + to, [](uint32_t pixel) { return pixel == 0; });
+        return AllBlack(Row(y) + from, Row(y) + to);
     };
     for (int y = p.top; y < p.bottom; ++y) {
         const bool across = y >= now.top && y < now.bottom;
@@ -220,7 +235,7 @@ void Surface::ReleasePagesLeftBehind(const SurfaceNote& before, const SurfaceNot
             }
             if (covered) continue;
             const auto* words = reinterpret_cast<const uint32_t*>(base + at);
-            if (std::all_of(words, words + page / sizeof(uint32_t), [](uint32_t p) { return p == 0; }))
+            if (AllBlack(words, words + page / sizeof(uint32_t)))
                 madvise(base + at, page, MADV_DONTNEED);
         }
     }
