@@ -10,14 +10,23 @@ same run, each program on an X server (Xvfb) of its own:
 
 It measures the CPU of the program and the X server together at Elapse 1 at 1920x1080 and
 3840x2160; the same with a 50-line cookie at 3840x2160 against a put of the same bitmap;
-start to the first cookie pixel, key press to the saver's window gone and the setup dialog
-visible (1920x1080, timed from outside by bench/x11/x11_probe); the peak resident memory
+start to the black cover on the screen and to the first cookie pixel, key press to the
+saver's window gone and the setup dialog visible (1920x1080, timed from outside by
+bench/x11/x11_probe); the peak resident memory
 (VmHWM) of quoravel /s and of quoravel-xscreensaver against phosphor's; the shared
 libraries that quoravel loads; and whether it starts any program at start.
 
-    bench/saver_under_xvfb.py --build build [--seconds 20] [--rounds 1] [--samples 5] [--smoke]
+    bench/saver_under_xvfb.py --build build [--seconds 20] [--rounds 1] [--samples 5]
+                              [--dialog-samples 20] [--smoke]
 
-CPU figures are medians over the rounds, times medians over the samples. --smoke checks only
+CPU figures are medians over the rounds, times medians (and 90th percentiles) over the
+samples.
+
+The saver's own order sets a floor under its first cookie pixel: WM_CREATE draws the first
+cookie and sets the timer before the window shows, the window then shows black, and the
+cookie is drawn again at the first WM_TIMER, Elapse x 50 ms after the timer was set. So the
+first pixel comes about that period after the start of the timer, whatever the display
+does; the script prints the cover and the first tick's offset from it apart. --smoke checks only
 that everything runs and is measured; otherwise the exit code is 1 when a target is missed.
 """
 
@@ -187,17 +196,21 @@ class Bench:
             if key in ("first-pixel", "visible"):
                 break
         ms = seen.get("first-pixel", seen.get("visible", "none"))
+        self.cover = None if seen.get("cover", "none") == "none" else float(seen["cover"])
         return process, int(seen["pid"]) if "pid" in seen else None, None if ms == "none" else float(ms)
 
     def start_and_end(self, start_args, samples):
-        """Start to first green pixel and key press to window gone, `samples` times on one display."""
+        """Start to the black cover and to the first green pixel, and key press to window gone,
+        `samples` times on one display."""
         session = Session(self.build, *HD)
-        starts, ends = [], []
+        covers, starts, ends = [], [], []
         try:
             self.configure(session, SHORT_COOKIE)
             for _ in range(samples):
                 probe, pid, ms = self.timed(session, "first-pixel", *start_args)
                 check(ms is not None, f"{start_args[0]} showed no green pixel")
+                check(self.cover is not None, f"{start_args[0]} showed no black cover")
+                covers.append(self.cover)
                 starts.append(ms)
                 gone = self.probe(session, "key-to-gone").get("gone", "none")
                 check(gone != "none", f"{start_args[0]}'s window stayed after a key")
@@ -206,7 +219,7 @@ class Bench:
                     probe.wait(timeout=10)
                 except subprocess.TimeoutExpired:
                     raise Failure(f"{start_args[0]} did not end after a key")
-            return starts, ends
+            return covers, starts, ends
         finally:
             session.close()
 
@@ -263,12 +276,17 @@ def ratio(a, b):
     return a / b if b > 0 else float("inf")
 
 
+def p90(values):
+    return statistics.quantiles(values, n=10, method="inclusive")[8] if len(values) > 1 else values[0]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build"))
     parser.add_argument("--seconds", type=float, default=20.0, help="CPU measured over this long")
     parser.add_argument("--rounds", type=int, default=1, help="CPU runs of each program")
-    parser.add_argument("--samples", type=int, default=5, help="starts, ends and dialogs timed")
+    parser.add_argument("--samples", type=int, default=5, help="starts and ends timed")
+    parser.add_argument("--dialog-samples", type=int, default=20, help="setup dialogs timed")
     parser.add_argument("--smoke", action="store_true")
     args = parser.parse_args()
     bench = Bench(os.path.abspath(args.build), args.seconds)
@@ -330,22 +348,30 @@ def main():
 
     # Waits a user sees, timed from outside.
     quoravel = os.path.join(bench.build, "quoravel")
-    saver_starts, saver_ends = bench.start_and_end([quoravel, "/s"], args.samples)
+    saver_covers, saver_starts, saver_ends = bench.start_and_end([quoravel, "/s"], args.samples)
     floor_w, floor_h = floor_size(cpu[("quoravel /s", HD)][0]["box"], line_height)
-    floor_starts, floor_ends = bench.start_and_end([bench.floor_path, "--width", str(floor_w), "--height",
-                                                    str(floor_h)], args.samples)
-    dialogs = bench.dialog(args.samples)
+    floor_covers, floor_starts, floor_ends = bench.start_and_end(
+        [bench.floor_path, "--width", str(floor_w), "--height", str(floor_h)], args.samples)
+    dialogs = bench.dialog(args.dialog_samples)
     median = statistics.median
-    print(f"\nWaits at 1920x1080, ms (median of {args.samples}; least in brackets):")
-    print(f"{'':34} {'quoravel':>16} {'floor':>16} {'/ floor':>8}")
-    for label, ours, floor in (("start to first cookie pixel", saver_starts, floor_starts),
+    saver_ticks = [s - c for s, c in zip(saver_starts, saver_covers)]
+    floor_ticks = [s - c for s, c in zip(floor_starts, floor_covers)]
+    print(f"\nWaits at 1920x1080, ms (median of {args.samples}, setup dialog of {args.dialog_samples}; 90th percentile"
+          f" and least in brackets):")
+    print(f"{'':34} {'quoravel':>23} {'floor':>23} {'/ floor':>8}")
+    for label, ours, floor in (("start to black cover on screen", saver_covers, floor_covers),
+                               ("start to first cookie pixel", saver_starts, floor_starts),
+                               ("  of which after the cover", saver_ticks, floor_ticks),
                                ("key press to saver window gone", saver_ends, floor_ends)):
-        print(f"{label:34} {median(ours):7.1f} ({min(ours):6.1f}) {median(floor):7.1f} ({min(floor):6.1f}) "
-              f"{ratio(median(ours), median(floor)):8.1f}")
-    print(f"{'setup dialog visible':34} {median(dialogs):7.1f} ({min(dialogs):6.1f})")
+        print(f"{label:34} {median(ours):7.1f} ({p90(ours):6.1f} {min(ours):6.1f}) "
+              f"{median(floor):7.1f} ({p90(floor):6.1f} {min(floor):6.1f}) {ratio(median(ours), median(floor)):8.1f}")
+    print(f"{'setup dialog visible':34} {median(dialogs):7.1f} ({p90(dialogs):6.1f} {min(dialogs):6.1f})")
+    print("The saver's first tick comes Elapse x 50 ms = 50 ms after WM_CREATE set its timer, before the window"
+          " showed: its first cookie pixel cannot come sooner than that after the start.")
     verdicts.append((f"start below {TARGET_START_MS} ms", median(saver_starts) < TARGET_START_MS))
     verdicts.append((f"key to gone below {TARGET_GONE_MS} ms", median(saver_ends) < TARGET_GONE_MS))
-    verdicts.append((f"dialog visible below {TARGET_DIALOG_MS} ms", median(dialogs) < TARGET_DIALOG_MS))
+    verdicts.append((f"dialog visible below {TARGET_DIALOG_MS} ms (median)", median(dialogs) < TARGET_DIALOG_MS))
+    verdicts.append((f"dialog visible below {TARGET_DIALOG_MS} ms (90th percentile)", p90(dialogs) < TARGET_DIALOG_MS))
 
     # Weight.
     print("\nShared libraries loaded:")

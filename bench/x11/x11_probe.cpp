@@ -8,9 +8,10 @@
 //   x11_probe green-box                 prints "box X0 Y0 X1 Y1" around the green pixels
 //                                       (or "box none") and "corners black" or "corners lit"
 //
-// Each prints "pid N" (for the commands that start one), "mapped MS" when first-pixel
-// saw the first window mapped, and then "<what> MS" or
-// "<what> none" at its deadline (--timeout S, 20 s by default). A started program keeps
+// Each prints "pid N" (for the commands that start one); first-pixel also prints "mapped MS"
+// when it saw the first window mapped and "cover MS" when the screen first showed black
+// (or none); and then "<what> MS" or "<what> none" at its deadline (--timeout S, 20 s by
+// default). A started program keeps
 // running; the probe waits for it to end and then ends itself.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -169,7 +170,7 @@ int FirstPixel(Display* display, char** command, double timeout)
     const pid_t pid = Start(command);
     std::printf("pid %d\n", pid);
     std::fflush(stdout);
-    bool mapped = false, found = false;
+    bool mapped = false, covered = false, found = false;
     while (!found && Clock::now() < deadline) {
         XEvent event;
         if (!mapped) {
@@ -179,8 +180,19 @@ int FirstPixel(Display* display, char** command, double timeout)
             continue;
         }
         while (XPending(display)) XNextEvent(display, &event);
-        found = reader.Count(0, 0, reader.Width(), reader.Height(), IsGreen) > 0;
+        long green = 0, black = 0;
+        reader.Scan([&](int, int, uint32_t p) {
+            green += IsGreen(p);
+            black += IsBlack(p);
+        });
+        found = green > 0;
+        // The saver's black cover: nine tenths of the screen black (the cookie may be there already).
+        if (!covered && (found || black * 10 >= static_cast<long>(reader.Width()) * reader.Height() * 9)) {
+            covered = true;
+            Report("cover", true, MsSince(start));
+        }
     }
+    if (!covered) Report("cover", false, 0);
     Report("first-pixel", found, MsSince(start));
     int status = 0;
     waitpid(pid, &status, 0);
