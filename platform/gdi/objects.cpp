@@ -3,6 +3,7 @@
 #include "platform/gdi/objects.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/include/module_state.h"
 #include "platform/include/platform_testing.h"
@@ -98,8 +99,11 @@ private:
 
 Table& Objects()
 {
-    static ModuleState<Table> table(StateLayer::Gdi);
-    return *table;
+    // Made on first use, also after a reset: the stock objects take the handles that a
+    // fresh process gives them, after whatever was handed out before.
+    static ModuleState<std::optional<Table>> table(StateLayer::Gdi);
+    if (!*table) table->emplace();
+    return **table;
 }
 
 // Copies a record into the caller's buffer as GetObject does: the size when there is
