@@ -7,8 +7,9 @@ namespace platform_testing {
 
 // Puts the whole layer back as a fresh process has it: every window, dialog, timer, hook,
 // GDI object, memory block, open file, registered class and module is gone, without a
-// message to anyone, and no presentation is installed. Caches that only save work
-// (fontconfig's matches, loaded font faces) stay.
+// message to anyone, and no presentation is installed. What is set once as the process
+// loads (fontconfig, the window system's DC hook) and caches that only save work (font
+// matches, loaded font faces) stay.
 void ResetPlatform();
 
 size_t LiveGdiObjects();     // fonts, bitmaps, brushes, pens and DCs not yet deleted (stock objects excluded)
