@@ -2,7 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -35,6 +35,9 @@ constexpr double kDefaultCellHeight = 16;
 // Half a tall screen; keeps the glyph cache of an absurd height (a damaged setting) small.
 constexpr double kMaxEm = 512;
 
+// Simulated italic leans by this much of the height: about 12 degrees.
+constexpr double kSlant = 0.21875;
+
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
@@ -42,7 +45,7 @@ int Round(double v) { return static_cast<int>(std::lround(v)); }
 struct FontInstance::FreeTypeFace {
     FT_Face face = nullptr;
     bool symbol = false;
-    bool embolden = false;
+    int embolden = 0;   // pixels that a simulated bold widens every glyph by
     ~FreeTypeFace()
     {
         if (face) FT_Done_Face(face);
@@ -55,10 +58,11 @@ std::shared_ptr<FontInstance> FontInstance::For(const LOGFONT& logfont)
 {
     const FontMatch& match = MatchFont(logfont);
     if (match.file.empty()) return nullptr;
-    using Key = std::tuple<std::string, int, std::string, int16_t, int16_t, int16_t, BYTE, BYTE, BYTE, BYTE, BYTE>;
-    Key key{match.file,          match.index,        match.face,        logfont.lfHeight,
-            logfont.lfWidth,     logfont.lfWeight,   logfont.lfItalic,  logfont.lfUnderline,
-            logfont.lfStrikeOut, logfont.lfCharSet,  logfont.lfPitchAndFamily};
+    using Key = std::tuple<std::string, int, std::string, bool, bool, int16_t, int16_t, int16_t, BYTE, BYTE, BYTE,
+                           BYTE, BYTE>;
+    Key key{match.file,          match.index,         match.face,        match.syntheticBold, match.syntheticItalic,
+            logfont.lfHeight,    logfont.lfWidth,     logfont.lfWeight,  logfont.lfItalic,    logfont.lfUnderline,
+            logfont.lfStrikeOut, logfont.lfCharSet,   logfont.lfPitchAndFamily};
     // Instances stay after their fonts are deleted, so a font made again (the renderer
     // makes one per cookie, the controls repaint often) finds its glyphs rendered.
     static std::map<Key, std::shared_ptr<FontInstance>> cache;
@@ -110,7 +114,6 @@ bool FontInstance::Load(const LOGFONT& logfont)
     FT_Face face = ft_->face;
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return false;
     face_ = match.face;
-    ft_->embolden = match.syntheticBold;
     ft_->symbol = logfont.lfCharSet == SYMBOL_CHARSET && FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
 
     // The cell as the platform measures it: the Windows ascent and descent of the font.
@@ -131,15 +134,22 @@ bool FontInstance::Load(const LOGFONT& logfont)
     if (logfont.lfWidth > 0 && os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
         emX = std::clamp(logfont.lfWidth * upem / os2->xAvgCharWidth, 1.0, kMaxEm);
     if (FT_Set_Char_Size(face, Round(emX * 64), Round(em * 64), 72, 72) != 0) return false;
-    if (match.syntheticItalic) {
-        FT_Matrix slant{0x10000, 0x3800, 0, 0x10000};   // about 12 degrees
-        FT_Set_Transform(face, &slant, nullptr);
-    }
 
     TEXTMETRIC& tm = metrics_;
     int ascent = Round(winAscent * em / upem);
     int descent = logfont.lfHeight > 0 && em < kMaxEm ? int(cell) - ascent : Round(winDescent * em / upem);
     if (descent < 0) descent = 0;
+    // The simulations keep the ink inside what the text measures: bold thickens to the
+    // right within advances widened by as much (FreeType's own strength, a 24th of the em,
+    // in whole pixels), and italic leans about the cell's bottom, past the last advance by
+    // the overhang.
+    if (match.syntheticBold) ft_->embolden = std::max(1, Round(em / 24));
+    if (match.syntheticItalic) {
+        FT_Matrix slant{0x10000, Round(kSlant * 0x10000), 0, 0x10000};
+        FT_Vector lift{Round(descent * kSlant * 64), 0};
+        FT_Set_Transform(face, &slant, &lift);
+        tm.tmOverhang = static_cast<int16_t>(Round((ascent + descent) * kSlant));
+    }
     tm.tmAscent = static_cast<int16_t>(ascent);
     tm.tmDescent = static_cast<int16_t>(descent);
     tm.tmHeight = static_cast<int16_t>(ascent + descent);
@@ -148,7 +158,7 @@ bool FontInstance::Load(const LOGFONT& logfont)
     double hheaSpan = hhea ? hhea->Ascender - hhea->Descender : face->ascender - face->descender;
     tm.tmExternalLeading =
         static_cast<int16_t>(std::max(0, Round((lineGap - ((winAscent + winDescent) - hheaSpan)) * em / upem)));
-    tm.tmMaxCharWidth = static_cast<int16_t>(std::max(1, Round(face->max_advance_width * emX / upem)));
+    tm.tmMaxCharWidth = static_cast<int16_t>(std::max(1, Round(face->max_advance_width * emX / upem)) + ft_->embolden);
     tm.tmWeight = static_cast<int16_t>(logfont.lfWeight <= 0 ? FW_NORMAL : std::min<int>(logfont.lfWeight, 1000));
     tm.tmItalic = logfont.lfItalic ? 1 : 0;
     tm.tmUnderlined = logfont.lfUnderline ? 1 : 0;
@@ -207,8 +217,13 @@ const Glyph& FontInstance::GlyphOf(uint8_t byte)
     }
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;
-        if (ft_->embolden) FT_GlyphSlot_Embolden(slot);
         glyph->advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        if (ft_->embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            const FT_Pos strength = ft_->embolden * 64;
+            FT_Outline_EmboldenXY(&slot->outline, strength, 0);
+            FT_Outline_Translate(&slot->outline, strength / 2, 0);
+            glyph->advance += ft_->embolden;
+        }
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             const FT_Bitmap& bitmap = slot->bitmap;
             glyph->left = slot->bitmap_left;

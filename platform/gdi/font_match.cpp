@@ -43,6 +43,9 @@ const FaceAlias kAliases[] = {
     {"System", "DejaVu Sans", FF_SWISS},
 };
 
+// Weights from here up are bold: a face lighter than that is emboldened to draw them.
+constexpr int kBoldFrom = FW_SEMIBOLD;
+
 const FaceAlias* FindAlias(const char* name)
 {
     for (const FaceAlias& alias : kAliases)
@@ -125,6 +128,32 @@ int IntOf(FcPattern* pattern, const char* object, int fallback)
     return value;
 }
 
+// The scalable faces that the pattern names, with their own styles: a listing is not
+// rewritten by the rules that edit a match.
+std::vector<InstalledFace> Listed(FcPattern* pattern)
+{
+    std::vector<InstalledFace> faces;
+    if (!FontconfigReady()) return faces;
+    // Only scalable faces: they are what the layer draws at every size.
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+        FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_SPACING, nullptr));
+    if (!objects) return faces;
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern, objects.get()));
+    if (!fonts) return faces;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        InstalledFace face;
+        face.family = Utf8ToWindows1252(StringOf(font, FC_FAMILY));
+        if (face.family.empty()) continue;
+        face.weight = std::clamp(FcWeightToOpenType(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)), 1, 1000);
+        face.italic = IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+        face.fixedPitch = IntOf(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
+        faces.push_back(face);
+    }
+    return faces;
+}
+
 FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAndFamily)
 {
     if (!FontconfigReady()) return {};
@@ -151,10 +180,18 @@ FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAn
     match.file = StringOf(found.get(), FC_FILE);
     match.index = IntOf(found.get(), FC_INDEX, 0);
     match.family = Utf8ToWindows1252(StringOf(found.get(), FC_FAMILY));
-    int foundWeight = IntOf(found.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-    int foundSlant = IntOf(found.get(), FC_SLANT, FC_SLANT_ROMAN);
-    match.syntheticBold = weight >= FW_SEMIBOLD && foundWeight < FC_WEIGHT_DEMIBOLD;
-    match.syntheticItalic = italic && foundSlant == FC_SLANT_ROMAN;
+    // The match may say bold or oblique of a regular face (fontconfig's rules for
+    // emboldening and slanting); what to simulate follows the file's own style.
+    Pattern own(FcPatternCreate());
+    FcPatternAddString(own.get(), FC_FILE, reinterpret_cast<const FcChar8*>(match.file.c_str()));
+    FcPatternAddInteger(own.get(), FC_INDEX, match.index);
+    const std::vector<InstalledFace> listed = Listed(own.get());
+    InstalledFace face;
+    face.weight = FcWeightToOpenType(IntOf(found.get(), FC_WEIGHT, FC_WEIGHT_REGULAR));
+    face.italic = IntOf(found.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+    if (!listed.empty()) face = listed.front();
+    match.syntheticBold = weight >= kBoldFrom && face.weight < kBoldFrom;
+    match.syntheticItalic = italic && !face.italic;
     match.fixedPitch = IntOf(found.get(), FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
     match.familyBits = alias ? alias->familyBits
                              : static_cast<BYTE>(match.fixedPitch ? FF_MODERN : (pitchAndFamily & 0xF0));
@@ -169,30 +206,12 @@ FontMatch Resolve(const std::string& name, int weight, bool italic, BYTE pitchAn
 
 std::vector<InstalledFace> ListInstalledFaces(const std::string& family)
 {
-    std::vector<InstalledFace> faces;
-    if (!FontconfigReady()) return faces;
-    // Only scalable faces: they are what the layer draws at every size.
     Pattern pattern(FcPatternCreate());
-    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
-        FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_SPACING, nullptr));
-    if (!pattern || !objects) return faces;
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (!pattern) return {};
     const std::string utf8Family = Windows1252ToUtf8(family);
     if (!family.empty())
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8Family.c_str()));
-    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
-    if (!fonts) return faces;
-    for (int i = 0; i < fonts->nfont; ++i) {
-        FcPattern* font = fonts->fonts[i];
-        InstalledFace face;
-        face.family = Utf8ToWindows1252(StringOf(font, FC_FAMILY));
-        if (face.family.empty()) continue;
-        face.weight = std::clamp(FcWeightToOpenType(IntOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)), 1, 1000);
-        face.italic = IntOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
-        face.fixedPitch = IntOf(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO;
-        faces.push_back(face);
-    }
-    return faces;
+    return Listed(pattern.get());
 }
 
 void StartLoadingFonts()

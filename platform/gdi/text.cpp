@@ -39,11 +39,14 @@ public:
         return font_.Advance(byte);
     }
 
+    // A simulated italic's lean past the last advance counts once in every text's width.
+    int Overhang() const { return font_.Metrics().tmOverhang; }
+
     int Width(const TextChar* chars, size_t n) const
     {
         int x = 0;
         for (size_t i = 0; i < n; ++i) x += Advance(chars[i].byte, x);
-        return x;
+        return n ? x + Overhang() : 0;
     }
 
     // Draws at (x, y), the top-left of the cell in surface coordinates, within limit.
@@ -127,7 +130,7 @@ void WrapParagraph(const TextRun& run, const std::vector<TextChar>& chars, size_
             int advance = run.Advance(byte, x);
             if (IsBlank(byte))
                 lastBlank = i;
-            else if (x + advance > maxWidth)
+            else if (x + advance + run.Overhang() > maxWidth)
                 break;
             x += advance;
         }

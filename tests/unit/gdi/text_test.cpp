@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/unit/gdi/memory_canvas.h"
 
@@ -64,6 +66,49 @@ Measured Measure(HDC dc, const char* text, int left, int right, UINT format)
 }
 
 constexpr UINT kCookie = DT_WORDBREAK | DT_NOPREFIX;
+
+// Classic Console (installed with the screen savers) has one face, upright and regular,
+// so every other style of it is simulated.
+constexpr const char* kOneFaceFamily = "Classic Console";
+
+int RecordStyle(const LOGFONT* logfont, const TEXTMETRIC*, int, LPARAM styles)
+{
+    reinterpret_cast<std::vector<std::pair<int, int>>*>(styles)->emplace_back(logfont->lfWeight, logfont->lfItalic);
+    return 1;
+}
+
+// The pixels that are not white, row by row, and the extent DrawText measures for the text.
+struct Drawn {
+    std::vector<std::vector<int>> rows;   // the inked columns of each row
+    int inked = 0;
+    RECT measured{};
+    RECT ink{};
+};
+Drawn Draw(const LOGFONT& lf, const char* text)
+{
+    MemoryCanvas canvas(200, 40);
+    canvas.Fill(kWhite);
+    SelectedFont font(canvas.dc, lf);
+    Drawn drawn;
+    drawn.measured = Measure(canvas.dc, text, 4, 200, DT_SINGLELINE).rect;
+    DrawText(canvas.dc, text, -1, &drawn.measured, DT_SINGLELINE);
+    drawn.ink = canvas.Ink(kWhite);
+    drawn.rows.resize(40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (canvas.At(x, y) != kWhite) {
+                drawn.rows[size_t(y)].push_back(x);
+                ++drawn.inked;
+            }
+    return drawn;
+}
+
+double ColumnCentre(const std::vector<int>& columns)
+{
+    double sum = 0;
+    for (int x : columns) sum += x;
+    return sum / double(columns.size());
+}
 
 }  // namespace
 
@@ -176,6 +221,68 @@ TEST(Fonts, StyleRequestsAreReportedAndBoldIsWider)
     EXPECT_EQ(tm.tmStruckOut, 1);
     EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
     EXPECT_GT(bold.Width("Bold and wide"), regularWidth);
+}
+
+TEST(Fonts, StylesAFamilyHasNoFaceForAreSimulatedWithinTheMeasuredText)
+{
+    {
+        MemoryCanvas canvas(4, 4);
+        std::vector<std::pair<int, int>> styles;
+        EnumFontFamilies(canvas.dc, kOneFaceFamily, RecordStyle, reinterpret_cast<LPARAM>(&styles));
+        ASSERT_EQ(styles, (std::vector<std::pair<int, int>>{{FW_NORMAL, 0}})) << kOneFaceFamily;
+    }
+    const LOGFONT regular = Describe(kOneFaceFamily, -20);
+    LOGFONT bold = Describe(kOneFaceFamily, -20, FW_BOLD), italic = regular, boldItalic = bold;
+    italic.lfItalic = boldItalic.lfItalic = 1;
+    const Drawn upright = Draw(regular, "|||");
+    for (const LOGFONT& lf : {bold, italic, boldItalic}) {
+        SCOPED_TRACE(testing::Message() << "weight " << lf.lfWeight << " italic " << int(lf.lfItalic));
+        MemoryCanvas canvas(4, 4);
+        SelectedFont font(canvas.dc, lf);
+        TEXTMETRIC tm = font.Metrics();
+        EXPECT_EQ(font.Face(), kOneFaceFamily);
+        EXPECT_EQ(tm.tmWeight, lf.lfWeight);
+        EXPECT_EQ(tm.tmItalic, lf.lfItalic);
+        // The lean past the last letter is the overhang, and every text's width holds it.
+        EXPECT_EQ(tm.tmOverhang > 0, lf.lfItalic != 0);
+        EXPECT_EQ(font.Width("|") - tm.tmOverhang, Draw(lf, "||").measured.right - Draw(lf, "|").measured.right);
+
+        const Drawn styled = Draw(lf, "|||");
+        EXPECT_GE(styled.ink.left, styled.measured.left);
+        EXPECT_LE(styled.ink.right, styled.measured.right);
+        EXPECT_GE(styled.ink.top, styled.measured.top);
+        EXPECT_LE(styled.ink.bottom, styled.measured.bottom);
+        if (lf.lfWeight == FW_BOLD) {
+            EXPECT_GT(styled.inked, upright.inked * 5 / 4);
+        }
+        // The bars' ink moves right as it rises, by about a fifth of a pixel a row.
+        const int top = styled.ink.top, bottom = styled.ink.bottom - 1;
+        const double lean = ColumnCentre(styled.rows[size_t(top)]) - ColumnCentre(styled.rows[size_t(bottom)]);
+        if (lf.lfItalic)
+            EXPECT_NEAR(lean, 0.21875 * (bottom - top), 1.5);
+        else
+            EXPECT_NEAR(lean, 0, 0.5);
+    }
+}
+
+// A family that has the style asked for draws its own face, however far past the face's
+// weight the request is: nothing is emboldened or slanted on top of it.
+TEST(Fonts, StylesAFamilyHasAFaceForAreDrawnAsTheFace)
+{
+    for (const char* family : {"Liberation Sans", "DejaVu Sans"}) {
+        for (int italic : {0, 1}) {
+            LOGFONT face = Describe(family, -20, FW_BOLD), heavier = Describe(family, -20, FW_HEAVY);
+            face.lfItalic = heavier.lfItalic = static_cast<BYTE>(italic);
+            const Drawn asked = Draw(heavier, "Real faces"), own = Draw(face, "Real faces");
+            EXPECT_EQ(asked.rows, own.rows) << family << " italic " << italic;
+            EXPECT_EQ(asked.measured.right, own.measured.right) << family << " italic " << italic;
+        }
+    }
+    MemoryCanvas canvas(4, 4);
+    LOGFONT italic = Describe("Liberation Sans", -20);
+    italic.lfItalic = 1;
+    SelectedFont font(canvas.dc, italic);
+    EXPECT_EQ(font.Metrics().tmOverhang, 0);
 }
 
 TEST(Fonts, UnderlineAndStrikeOutAreDrawnAcrossTheText)
