@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -85,28 +86,30 @@ bool LoadFontconfig()
     return loaded || FcInit();
 }
 
-// Loads fontconfig, when StartLoadingFonts began that; its result once joined.
+// Loads fontconfig, when StartLoadingFonts began that. The first match waits for its
+// result rather than for the thread's end, which takes a while longer.
 std::thread FontLoader;
-bool LoaderSucceeded = false;
+enum LoaderState : int { kNotStarted, kLoading, kLoaded, kFailed };
+std::atomic<int> Loader{kNotStarted};
 
-void FinishLoadingFonts()
+bool LoaderSucceeded()
 {
-    if (FontLoader.joinable()) FontLoader.join();
+    for (int state = Loader.load(); state == kLoading; state = Loader.load()) Loader.wait(kLoading);
+    return Loader.load() == kLoaded;
 }
 
 // At exit, also when no font was ever asked for.
 void ReleaseLoadedFonts()
 {
-    FinishLoadingFonts();
-    if (LoaderSucceeded) FcFini();
+    if (FontLoader.joinable()) FontLoader.join();
+    if (Loader.load() == kLoaded) FcFini();
 }
 
 bool FontconfigReady()
 {
     // Fontconfig's state is given back at exit, so that leak checks see only our own.
     static const bool ready = [] {
-        FinishLoadingFonts();
-        if (LoaderSucceeded) return true;
+        if (LoaderSucceeded()) return true;
         bool ok = LoadFontconfig();
         if (ok) std::atexit(FcFini);
         return ok;
@@ -216,8 +219,12 @@ std::vector<InstalledFace> ListInstalledFaces(const std::string& family)
 
 void StartLoadingFonts()
 {
-    if (FontLoader.joinable()) return;
-    FontLoader = std::thread([] { LoaderSucceeded = LoadFontconfig(); });
+    if (Loader.load() != kNotStarted) return;
+    Loader = kLoading;
+    FontLoader = std::thread([] {
+        Loader = LoadFontconfig() ? kLoaded : kFailed;
+        Loader.notify_all();
+    });
     std::atexit(ReleaseLoadedFonts);
 }
 
