@@ -35,6 +35,11 @@ class HandleTable {
 public:
     // Values below first are never handed out, so fixed handles can use them.
     explicit HandleTable(HANDLE first = 1);
+    ~HandleTable();
+    HandleTable(HandleTable&& other) noexcept;
+    HandleTable& operator=(HandleTable&& other) noexcept;
+
+    // Each kind holds objects of one type.
 
     // 0 when every value is taken.
     template <class T> HANDLE Add(HandleKind kind, std::unique_ptr<T> object)
@@ -49,7 +54,7 @@ public:
     {
         if (handle >= entries_.size()) return nullptr;
         const Entry& e = entries_[handle];
-        return e.kind == kind ? static_cast<T*>(e.object.get()) : nullptr;
+        return e.kind == kind ? static_cast<T*>(e.object) : nullptr;
     }
 
     HandleKind KindOf(HANDLE handle) const
@@ -71,29 +76,28 @@ public:
     template <class T, class F> void ForEach(HandleKind kind, F&& visit) const
     {
         for (HANDLE handle : order_)
-            if (entries_[handle].kind == kind) visit(handle, *static_cast<T*>(entries_[handle].object.get()));
+            if (entries_[handle].kind == kind) visit(handle, *static_cast<T*>(entries_[handle].object));
     }
 
 private:
     using Destroy = void (*)(void*);
-    struct Deleter {
-        Destroy destroy;
-        void operator()(void* object) const { destroy(object); }
-    };
+    // 16 bytes, so that finding an entry is a shift, not a multiplication.
     struct Entry {
-        std::unique_ptr<void, Deleter> object;
+        void* object = nullptr;
         HandleKind kind = HandleKind::Free;
         uint16_t position = 0;   // in order_
     };
 
     HANDLE Insert(HandleKind kind, void* object, Destroy destroy);
     void* Release(HANDLE handle);
+    void DestroyLive();
 
     std::vector<Entry> entries_;   // indexed by handle value, grown as values are first used
     uint32_t fresh_;               // the lowest value never handed out; past 0xFFFF when all were
     std::deque<HANDLE> freed_;     // freed values, the oldest first
     std::vector<HANDLE> order_;    // the live handles, for ForEach
     size_t live_[kHandleKinds] = {};
+    Destroy destroy_[kHandleKinds] = {};   // how each kind's objects are deleted
 };
 
 // Values below this are fixed handles that live outside any table: system colour brushes
