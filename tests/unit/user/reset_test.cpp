@@ -34,7 +34,11 @@ struct FirstValues {
     bool operator==(const FirstValues&) const = default;
 };
 
-LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(hwnd, msg, wParam, lParam); }
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 LRESULT Exported() { return 0; }
 
 FirstValues TakeFirstValues()
