@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "bench/bench_support.h"
 #include "host/winmain.h"
 #include "platform/kernel/module.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 // A cookie file of one cookie of the given text lines.
 inline std::string OneCookieFile(const std::vector<std::string>& lines)

@@ -10,7 +10,7 @@
 #include "memory_file.h"
 #include "platform/help/help_file.h"
 #include "platform/help/help_window.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 """Fails on an #include that crosses a forbidden edge between the layers.
 
 The kernel and GDI sit below the window system, the presentations are sinks and sources
-that never reach into it, and the program sees only the platform's public headers, as do
-the common dialogs, help and ORBEX, besides their own folder's headers. Each
+that never reach into it, the tests' driver sits above them all, and the program sees only
+the platform's public headers, as do the common dialogs, help and ORBEX, besides their own
+folder's headers. Each
 offending include is printed as FILE:LINE. Edges that are known and not yet removed are
 listed in an allowance file, each with its reason; an allowed edge that is gone is an
 error too, so that the list can only shrink.
@@ -41,6 +42,10 @@ RULES = [
     ("platform/gdi", ("platform/user",), "GDI includes nothing of the window system"),
     ("platform/present", ("platform/user",), "a presentation includes nothing of the window system"),
 ]
+# The tests' driver sits above the whole layer; only tests, benchmarks and tools use it.
+# (The parts on the public headers cannot reach it anyway.)
+RULES += [(folder, ("platform/testing",), "the layer includes nothing of the tests' driver above it")
+          for folder in ("platform/kernel", "platform/gdi", "platform/user", "platform/present")]
 
 # The native build is a project of its own with its own lists, for itself and its tests.
 NATIVE_DIRS = ("platform/native", "tests/native")

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/kernel/module.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace {
 

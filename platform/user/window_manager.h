@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/present/presentation.h"
+#include "platform/user/timer_due.h"
 #include "platform/user/window.h"
 
 namespace platform {
@@ -18,10 +19,8 @@ void RemoveMessagesFor(HWND hwnd);
 // made from a key goes first, so that it comes next.
 void PostInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool first = false);
 
-// ---- timers (timers.cpp)
+// ---- timers (timers.cpp); NextTimerDue is in timer_due.h
 void KillTimersOf(HWND hwnd);
-// When the next timer that passes the filter is due, on the presentation's clock.
-std::optional<uint32_t> NextTimerDue(HWND filter);
 // Takes the first due timer that passes the filter as a WM_TIMER message.
 bool TakeDueTimer(HWND filter, bool remove, MSG& out);
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The layer check names each include across a forbidden edge, lets through what the
 platform's public headers and the standard library give (and, to the parts written on
-the public headers, their own folder's), and fails on an allowance entry whose edge is
-gone; given the build's target sources, it names each .cpp in no target or in more than
-one."""
+the public headers, their own folder's) and what the tests' driver takes from below, and
+fails on an allowance entry whose edge is gone; given the build's target sources, it names
+each .cpp in no target or in more than one."""
 
 import pathlib
 import subprocess
@@ -21,6 +21,10 @@ TREE = {
     "platform/gdi/relative.cpp": '#include "../user/window.h"\n',
     "platform/kernel/clock.cpp": '#include <cstdint>\n#include "platform/gdi/font.h"\n',
     "platform/present/x11/x.cpp": '#include <X11/Xlib.h>\n#include "platform/gdi/font.h"\n',
+    "platform/present/headless/screen.cpp": '#include "platform/user/window.h"\n',
+    "platform/testing/driver.h": "",
+    "platform/testing/driver.cpp": '#include "platform/testing/driver.h"\n#include "platform/user/window.h"\n',
+    "platform/user/queue.cpp": '#include "platform/testing/driver.h"\n',
     "platform/user/timers.cpp": '#include "platform/user/window.h"\n',
     "host/saver.cpp": '#include <windows.h>\n#include <cstring>\n#include <string.h>\n'
                       '#include <unistd.h>\n#include "platform/gdi/font.h"\n',
@@ -48,6 +52,8 @@ EXPECTED = [
     "platform/help/view.cpp:2: includes platform/commdlg/parts.h: platform/help includes only the platform's public headers "
     "and its own",
     "platform/kernel/clock.cpp:2: includes platform/gdi/font.h: the kernel includes nothing of the layers above it",
+    "platform/present/headless/screen.cpp:1: includes platform/user/window.h: a presentation includes nothing of the window system",
+    "platform/user/queue.cpp:1: includes platform/testing/driver.h: the layer includes nothing of the tests' driver above it",
     "{allowance}: platform/help/gone.cpp no longer includes platform/user/window.h; remove it from the allowance",
 ]
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/kernel/module.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 #include "tests/support/fresh_program.h"
 
 namespace program_test {

@@ -1,6 +1,8 @@
 // The headless presentation: top-level windows are copies of what was presented to them,
-// composited in z-order over the desktop; the clock moves only when a test (or a wait
-// with nothing to do) moves it.
+// composited in the z-order the window system gives over the desktop; the clock moves
+// only when a test (or a wait with nothing to do) moves it. Like any presentation it
+// calls nothing of the window system: what acts while the program waits is a hook that
+// the tests' driver installs.
 #include "platform/present/headless/headless.h"
 
 #include <windows.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/include/module_state.h"
-#include "platform/user/window_manager.h"
 
 namespace headless {
 
@@ -43,18 +44,13 @@ public:
     {
         if (Take(event)) return true;
         if (timeoutMs == 0) return false;
-        switch (idle_ ? idle_() : IdleAction::Wait) {
-        case IdleAction::Continue: return Take(event);
-        case IdleAction::Wait:
-            if (timeoutMs != UINT32_MAX) {
-                now_ += timeoutMs;
-                return false;
-            }
-            break;
-        case IdleAction::Stuck: break;
+        if (waitHook_ && waitHook_()) return Take(event);
+        if (timeoutMs != UINT32_MAX) {
+            now_ += timeoutMs;
+            return false;
         }
         throw std::runtime_error(
-            "headless: the program waits for input that will never come (no timer is set and the idle handler "
+            "headless: the program waits for input that will never come (no timer is set and the wait hook "
             "has nothing to give)");
     }
 
@@ -137,7 +133,7 @@ public:
     void SetPointerShape(PointerShape shape) override { shape_ = shape; }
 
     void Queue(const RawEvent& e) { input_.push_back({e, false}); }
-    void SetIdle(std::function<IdleAction()> handler) { idle_ = std::move(handler); }
+    void SetWaitHook(std::function<bool()> hook) { waitHook_ = std::move(hook); }
     void AdvanceClock(uint32_t ms) { now_ += ms; }
     int Beeps() const { return beeps_; }
     PointerShape Shape() const { return shape_; }
@@ -191,7 +187,7 @@ private:
     };
     std::deque<Pending> input_;
     std::vector<TopLevel> order_;   // topmost first
-    std::function<IdleAction()> idle_;
+    std::function<bool()> waitHook_;
     int pointerX_ = 0, pointerY_ = 0;
     int beeps_ = 0;
     PointerShape shape_ = PointerShape::Arrow;
@@ -266,23 +262,6 @@ uint16_t KeyFor(unsigned char c, bool& shift)
     return 0;   // a character this keyboard has no key for: only its text is sent
 }
 
-bool Pump(bool& quit)
-{
-    MSG msg;
-    bool any = false;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            quit = true;
-            return any;
-        }
-        any = true;
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return any;
-}
-
 }  // namespace
 
 void Install(int screenWidth, int screenHeight)
@@ -292,9 +271,9 @@ void Install(int screenWidth, int screenHeight)
     platform::InstallPresentation(std::move(presentation));
 }
 
-void SetIdleHandler(std::function<IdleAction()> handler)
+void SetWaitHook(std::function<bool()> hook)
 {
-    Headless().SetIdle(std::move(handler));
+    Headless().SetWaitHook(std::move(hook));
 }
 
 uint32_t Now()
@@ -363,34 +342,6 @@ void Click(int x, int y, int button)
 void Inject(const platform::RawEvent& event)
 {
     Headless().Queue(event);
-}
-
-bool RunPending()
-{
-    bool quit = false;
-    Pump(quit);
-    return quit;
-}
-
-bool RunFor(uint32_t milliseconds)
-{
-    HeadlessPresentation& h = Headless();
-    const uint32_t end = h.NowMs() + milliseconds;
-    bool quit = false;
-    for (;;) {
-        Pump(quit);
-        if (quit) return true;
-        const std::optional<uint32_t> due = platform::NextTimerDue(0);
-        const auto left = static_cast<int32_t>(end - h.NowMs());
-        if (left <= 0) return false;
-        uint32_t step = static_cast<uint32_t>(left);
-        if (due) {
-            // A timer still due here was not taken; moving on keeps the run finite.
-            const auto untilDue = static_cast<int32_t>(*due - h.NowMs());
-            step = std::min(step, static_cast<uint32_t>(std::max(1, untilDue)));
-        }
-        h.AdvanceClock(step);
-    }
 }
 
 const platform::Surface& Screen()

@@ -1,5 +1,6 @@
 // The headless presentation: an in-memory screen, a virtual clock and scripted input.
-// Tests install it, then drive the program through raw input and the clock.
+// Tests install it, then drive the program through raw input and the clock; what runs
+// the program's messages is the tests' driver (platform/testing/driver.h).
 #pragma once
 
 #include <cstdint>
@@ -12,19 +13,14 @@
 namespace headless {
 
 // Installs the headless presentation with a screen of the given size and the virtual
-// clock at 0. Any earlier presentation is replaced.
+// clock at 0. Any earlier presentation, and everything set on it, is replaced.
 void Install(int screenWidth = 640, int screenHeight = 480);
 
-// What the idle handler tells the window system when the program waits for input.
-enum class IdleAction {
-    Continue,   // the handler injected input or changed the clock: look again
-    Wait,       // nothing to inject: let the virtual clock run to the next timer
-    Stuck,      // nothing will ever come: fail the wait (the test failed to end the program)
-};
-
-// Called whenever the program waits for a message and none is pending. Without a handler,
-// a wait runs the virtual clock to the next timer, and a wait with no timer at all is Stuck.
-void SetIdleHandler(std::function<IdleAction()> handler);
+// Called whenever the program waits with no input queued. The hook may queue input or
+// change the clock and returns true to have the wait look again, or false to let the wait
+// run out. A wait that runs out moves the virtual clock by its timeout; one without a
+// timeout fails with std::runtime_error, since nothing could ever end it.
+void SetWaitHook(std::function<bool()> hook);
 
 // The virtual clock. Advancing it makes timers due; they fire when the program next waits.
 uint32_t Now();
@@ -42,14 +38,8 @@ void Click(int x, int y, int button = 1);
 // Any other raw event (focus lost or gained, a close request from outside).
 void Inject(const platform::RawEvent& event);
 
-// Runs the program's messages without waiting: everything that is ready now (posted
-// messages, input, painting, due timers) is dispatched, without moving the clock. A
-// WM_QUIT stops it and stays posted for the program's own loop; true when one is posted.
-bool RunPending();
-// The same while the clock moves on by the given time, each timer firing at its due time.
-bool RunFor(uint32_t milliseconds);
-
-// The composited screen: every visible top-level window in z-order over a desktop colour.
+// The composited screen: every visible top-level window, in the z-order the window system
+// last gave, over a desktop colour.
 const platform::Surface& Screen();
 uint32_t ScreenPixel(int x, int y);   // 0x00RRGGBB
 bool SaveScreenPng(const std::string& path);

@@ -17,7 +17,7 @@
 
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace commdlg_test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 #include "platform/user/controls/controls.h"
 
 namespace controls_test {

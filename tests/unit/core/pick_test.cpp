@@ -7,7 +7,7 @@
 #include "display/cookie_random.h"
 #include "display/cookie_render.h"
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 #include "setup/saver_settings.h"
 
 namespace {

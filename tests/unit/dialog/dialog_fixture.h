@@ -14,7 +14,7 @@
 
 #include "platform/include/platform_testing.h"
 #include "platform/kernel/module.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace dialog_test {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 #include "platform/user/draw_target.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/gdi/window_dc_hook.h"
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <png.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 #include "platform/user/draw_target.h"
 
 namespace {
@@ -118,6 +119,31 @@ TEST_F(Headless, AnIdleWaitRunsTheClockToTheNextTimer)
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(headless::Now(), 700u);
     EXPECT_EQ(idle, 1);
+}
+
+TEST_F(Headless, AWaitWithNothingQueuedAsksTheHookThenRunsOutOnTheClock)
+{
+    platform::Presentation& screen = platform::CurrentPresentation();
+    platform::RawEvent e;
+    int asked = 0;
+    headless::SetWaitHook([&] {
+        if (++asked > 1) return false;
+        headless::KeyDown('A');
+        return true;
+    });
+    ASSERT_TRUE(screen.WaitEvent(e, 500));
+    EXPECT_EQ(e.kind, platform::RawEventKind::KeyDown);
+    EXPECT_EQ(e.virtualKey, 'A');
+    EXPECT_EQ(headless::Now(), 0u) << "input the hook queued ends the wait at once";
+    EXPECT_FALSE(screen.WaitEvent(e, 500));
+    EXPECT_EQ(headless::Now(), 500u);
+    EXPECT_FALSE(screen.WaitEvent(e, 0));
+    EXPECT_EQ(asked, 2) << "a look without waiting does not ask";
+    EXPECT_THROW(screen.WaitEvent(e, UINT32_MAX), std::runtime_error);
+    EXPECT_EQ(asked, 3);
+    headless::Install(320, 200);
+    EXPECT_FALSE(platform::CurrentPresentation().WaitEvent(e, 100));
+    EXPECT_EQ(asked, 3) << "installing again drops the hook";
 }
 
 TEST_F(Headless, BeepsAndThePointerAreKept)

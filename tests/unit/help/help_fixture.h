@@ -13,7 +13,7 @@
 
 #include "platform/help/help_window.h"
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace help_test {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/kernel/module.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
+#include "platform/testing/driver.h"
 
 namespace user_test {
 
