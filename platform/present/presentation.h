@@ -65,7 +65,7 @@ public:
     virtual uint32_t NowMs() = 0;
 
     // Waits up to timeoutMs (UINT32_MAX: no limit) for raw input; false when none came.
-    // The headless presentation lets the test act here instead of waiting.
+    // The headless presentation asks the hook the tests' driver installed instead of waiting.
     virtual bool WaitEvent(RawEvent& event, uint32_t timeoutMs) = 0;
 
     virtual void CreateTopLevel(uint16_t window, const ScreenRect& rect, const TopLevelStyle& style) = 0;
