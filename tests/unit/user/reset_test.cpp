@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "platform/include/platform_testing.h"
-#include "platform/present/headless/headless.h"
 #include "platform/present/presentation.h"
+#include "platform/testing/driver.h"
 
 namespace {
 
