@@ -12,6 +12,9 @@ error too, so that the list can only shrink.
 With --sources it checks instead that every .cpp of the tree is in exactly one target of
 the build, as the build's list of its targets' sources says: the source lists are written
 out by hand, so a new file that no list names would otherwise go unbuilt unnoticed.
+
+With --links it checks instead that each library of the build links only libraries of
+layers below its own, as the build's list of its libraries' links says.
 """
 
 import argparse
@@ -49,6 +52,21 @@ RULES += [(folder, ("platform/testing",), "the layer includes nothing of the tes
 
 # The native build is a project of its own with its own lists, for itself and its tests.
 NATIVE_DIRS = ("platform/native", "tests/native")
+
+# The build's libraries, bottom up; a library may link only those of the groups before its
+# own. A library in no group fails, so that a new one is given its place.
+LIBRARY_LAYERS = [
+    ("the kernel", ("quoravel_kernel",)),
+    ("GDI", ("quoravel_gdi",)),
+    ("the presentation interface", ("quoravel_present",)),
+    ("the presentations and the window system", ("quoravel_present_headless", "quoravel_present_x11",
+                                                 "quoravel_user")),
+    ("what builds on the window system", ("quoravel_commdlg", "quoravel_help", "orbex", "quoravel_testing")),
+    ("the program's resources and its reading of the cookie file", ("quoravel_resources", "quoravel_cookie_file")),
+    ("the program", ("quoravel_program",)),
+    ("the tools and the start-up's parts", ("quoravel_cookies", "quoravel_idle", "quoravel_rc", "quoravel_startup",
+                                            "quoravel_xscreensaver_arguments")),
+]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -166,6 +184,20 @@ def source_violations(root, listing, skipped):
             yield f"{source}: in {len(targets)} targets ({', '.join(sorted(targets))})"
 
 
+def link_violations(listing):
+    """Lines of 'LIBRARY<tab>LINKED<tab>...' naming the libraries of ours each one links."""
+    rank = {name: number for number, (_, names) in enumerate(LIBRARY_LAYERS) for name in names}
+    for line in listing.read_text(encoding="utf-8").splitlines():
+        library, *links = line.split("\t")
+        for name in [library] + links:
+            if name not in rank:
+                yield f"{name}: in no layer of LIBRARY_LAYERS in tools/check_layers.py"
+        for link in links:
+            if library in rank and link in rank and rank[link] >= rank[library]:
+                yield (f"{library} ({LIBRARY_LAYERS[rank[library]][0]}) links {link} "
+                       f"({LIBRARY_LAYERS[rank[link]][0]}), which is not below it")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
@@ -173,6 +205,8 @@ def main():
                         help="known edges still to remove (default: tools/layer_allowance.txt under the root)")
     parser.add_argument("--sources", type=pathlib.Path,
                         help="the build's list of its targets' sources: check those instead of the includes")
+    parser.add_argument("--links", type=pathlib.Path,
+                        help="the build's list of its libraries' links: check those instead of the includes")
     parser.add_argument("--skip", action="append", default=[],
                         help="a folder whose files this build does not configure (with --sources)")
     args = parser.parse_args()
@@ -184,6 +218,13 @@ def main():
         if not failed:
             print(f"every .cpp is in exactly one target (listed in {args.sources})")
         return 1 if failed else 0
+    if args.links:
+        problems = sorted(set(link_violations(args.links)))
+        for problem in problems:
+            print(problem)
+        if not problems:
+            print(f"every library links only layers below its own (listed in {args.links})")
+        return 1 if problems else 0
 
     allowance = args.allowance or args.root / "tools" / "layer_allowance.txt"
     allowed = read_allowance(allowance) if allowance.is_file() else set()

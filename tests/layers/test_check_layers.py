@@ -3,7 +3,8 @@
 platform's public headers and the standard library give (and, to the parts written on
 the public headers, their own folder's) and what the tests' driver takes from below, and
 fails on an allowance entry whose edge is gone; given the build's target sources, it names
-each .cpp in no target or in more than one."""
+each .cpp in no target or in more than one; given the build's libraries' links, each link
+to a layer not below and each library in no layer."""
 
 import pathlib
 import subprocess
@@ -82,6 +83,24 @@ SOURCES_EXPECTED = [
 ]
 
 
+# Links up, sideways, down, and from and to libraries in no layer.
+LINKS_TREE = {
+    "links.txt": "quoravel_gdi\tquoravel_kernel\tquoravel_user\n"
+                 "quoravel_present_x11\tquoravel_present_headless\tquoravel_gdi\n"
+                 "quoravel_kernel\n"
+                 "quoravel_fonts\tquoravel_kernel\n"
+                 "quoravel_help\tquoravel_widgets\n",
+}
+
+LINKS_EXPECTED = [
+    "quoravel_fonts: in no layer of LIBRARY_LAYERS in tools/check_layers.py",
+    "quoravel_gdi (GDI) links quoravel_user (the presentations and the window system), which is not below it",
+    "quoravel_present_x11 (the presentations and the window system) links quoravel_present_headless "
+    "(the presentations and the window system), which is not below it",
+    "quoravel_widgets: in no layer of LIBRARY_LAYERS in tools/check_layers.py",
+]
+
+
 def failure(tree, arguments, expected):
     """What went wrong when the check does not fail on the tree with exactly the lines expected."""
     with tempfile.TemporaryDirectory() as directory:
@@ -100,14 +119,15 @@ def failure(tree, arguments, expected):
 
 def main():
     failures = [failure(TREE, [], EXPECTED),
-                failure(SOURCES_TREE, ["--sources", "{root}/sources.txt", "--skip", "bench"], SOURCES_EXPECTED)]
+                failure(SOURCES_TREE, ["--sources", "{root}/sources.txt", "--skip", "bench"], SOURCES_EXPECTED),
+                failure(LINKS_TREE, ["--links", "{root}/links.txt"], LINKS_EXPECTED)]
     failures = [f for f in failures if f]
     for f in failures:
         print(f)
     if failures:
         return 1
-    print("the layer check names every forbidden include, every stale allowance and every source in no target "
-          "or in two")
+    print("the layer check names every forbidden include, every stale allowance, every source in no target "
+          "or in two and every link to a layer not below")
     return 0
 
 
