@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/font_match.h"
 #include "platform/kernel/module.h"
 #include "platform/present/x11/x11_embedded_presentation.h"
 #include "platform/startup_xscreensaver/arguments.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quoravel-xscreensaver: cannot watch for SIGTERM: %s\n", std::strerror(errno));
         return 1;
     }
+    platform::gdi::StartLoadingFonts();
     HINSTANCE instance = platform::RegisterModule(&QuoravelResources);
     std::string error;
     auto presentation = platform::x11::CreateEmbeddedPresentation(arguments.window, EndPipe[0], error);
