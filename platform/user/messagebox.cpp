@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gdi/dc_guards.h"
 #include "platform/include/module_state.h"
+#include "platform/user/dc_guards.h"
 #include "platform/user/dialog_state.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/gdi/dc_guards.h"
+#include "platform/user/dc_guards.h"
 #include "platform/user/modal_loop.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/nonclient_layout.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/gdi/dc_guards.h"
 #include "platform/include/module_state.h"
+#include "platform/user/dc_guards.h"
 
 namespace platform::controls {
 
