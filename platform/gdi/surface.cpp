@@ -103,7 +103,7 @@ Surface& Surface::operator=(const Surface& other)
     pixels = other.pixels;
     stamp_ = NextStamp();
     notes_ = other.notes_;
-    lastCopy_ = {};
+    bandTop_ = bandBottom_ = 0;
     return *this;
 }
 
@@ -114,7 +114,7 @@ void Surface::Reset(int w, int h)
     pixels = SurfacePixels(static_cast<size_t>(width) * height);
     stamp_ = NextStamp();
     notes_.clear();
-    lastCopy_ = {};
+    bandTop_ = bandBottom_ = 0;
     if (width && height) notes_.push_back({SurfaceNote::Kind::Fill, 0, 0, width, height, 0, 0, 0, 0});
 }
 
@@ -137,6 +137,7 @@ void Surface::Filled(int left, int top, int right, int bottom, uint32_t pixel)
 {
     Note({SurfaceNote::Kind::Fill, left, top, right, bottom, pixel, 0, 0, 0});
     if (pixel != 0 || !Mapped() || right <= left || bottom <= top) return;
+    if (top < bandBottom_ && bandTop_ < bottom) bandTop_ = bandBottom_ = 0;   // its pages may go back now
     // Whole rows lie end to end; other spans go back row by row where they hold a page.
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
     if (left == 0 && right == width) {
@@ -159,8 +160,7 @@ void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, 
             ShowsOnlyTheBlackFillBeneath(i, note))
             notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(i));
     Note(note);
-    if (Mapped() && !IsEmpty(lastCopy_)) ReleasePagesLeftBehind(lastCopy_, note);
-    lastCopy_ = note;
+    if (Mapped()) HoldBandAround(std::max(top, 0), std::min(bottom, height));
 }
 
 void Surface::Note(const SurfaceNote& note)
@@ -210,35 +210,61 @@ void Surface::ReleaseBlackPages(size_t fromByte, size_t toByte)
     madvise(reinterpret_cast<char*>(pixels.data()) + first, last - first, MADV_DONTNEED);
 }
 
-// Pages under the earlier copy that the new one does not reach and that are black now,
-// as the border of a bitmap leaves them when it moves on.
-void Surface::ReleasePagesLeftBehind(const SurfaceNote& before, const SurfaceNote& now)
+// The band holds the rows from top to bottom and some more, and moves before a bitmap moving
+// a row at a time reaches its edge: the rows it leaves go back where black, and the new
+// band's pages are taken in one call, since a fault per page as the bitmap steps onto it
+// costs far more.
+void Surface::HoldBandAround(int top, int bottom)
+{
+    const int needTop = std::max(0, top - kBandMarginRows / 2);
+    const int needBottom = std::min(height, bottom + kBandMarginRows / 2);
+    if (bottom <= top || (needTop >= bandTop_ && needBottom <= bandBottom_)) return;
+    const int newTop = std::max(0, top - kBandMarginRows), newBottom = std::min(height, bottom + kBandMarginRows);
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    const int oldTop = bandTop_, oldBottom = bandBottom_;
+    bandTop_ = newTop;
+    bandBottom_ = newBottom;
+    if (oldTop >= oldBottom) {
+        TakePages(newTop * rowBytes, newBottom * rowBytes);
+        return;
+    }
+    ReleaseBlackPagesBeside(oldTop * rowBytes, oldBottom * rowBytes);
+    if (newBottom <= oldTop || oldBottom <= newTop) {
+        TakePages(newTop * rowBytes, newBottom * rowBytes);
+        return;
+    }
+    if (newTop < oldTop) TakePages(newTop * rowBytes, oldTop * rowBytes);
+    if (oldBottom < newBottom) TakePages(oldBottom * rowBytes, newBottom * rowBytes);
+}
+
+// The pages that hold the bytes between the two offsets get their memory now; where the
+// system cannot do that, they get it one by one as they are written.
+void Surface::TakePages(size_t fromByte, size_t toByte)
+{
+    const size_t page = PageSize();
+    const size_t from = fromByte / page * page;
+    const size_t to = std::min(MappedBytes(pixels.size() * sizeof(uint32_t)), MappedBytes(toByte));
+    if (from < to) madvise(reinterpret_cast<char*>(pixels.data()) + from, to - from, MADV_POPULATE_WRITE);
+}
+
+// The pages that hold any of the bytes between the two offsets and none of the band's go
+// back where black, a run of them at a time.
+void Surface::ReleaseBlackPagesBeside(size_t fromByte, size_t toByte)
 {
     const size_t page = PageSize();
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    const size_t keepFrom = bandTop_ * rowBytes, keepTo = bandBottom_ * rowBytes;
+    // The last, partial page stays: it holds no whole page of pixels to check.
+    const size_t first = fromByte / page * page, last = std::min(MappedBytes(toByte), pixels.size() * 4 / page * page);
     auto* base = reinterpret_cast<char*>(pixels.data());
-    const size_t total = pixels.size() * sizeof(uint32_t);
-    size_t checked = 0;   // pages below this offset were looked at already
-    for (int y = std::max(before.top, 0); y < std::min(before.bottom, height); ++y) {
-        const size_t from = y * rowBytes + std::max(before.left, 0) * sizeof(uint32_t);
-        const size_t to = y * rowBytes + std::min(before.right, width) * sizeof(uint32_t);
-        for (size_t at = std::max(from / page * page, checked); at < to; at += page) {
-            checked = at + page;
-            if (at + page > total) break;   // the last, partial page stays
-            // Skipped when any row of the page still lies under the new copy.
-            bool covered = false;
-            for (size_t row = at / rowBytes; row <= (at + page - 1) / rowBytes && !covered; ++row) {
-                const size_t left = row * rowBytes + std::max(now.left, 0) * sizeof(uint32_t);
-                const size_t right = row * rowBytes + std::min(now.right, width) * sizeof(uint32_t);
-                covered = static_cast<int>(row) >= now.top && static_cast<int>(row) < now.bottom && left < at + page &&
-                          at < right;
-            }
-            if (covered) continue;
-            const auto* words = reinterpret_cast<const uint32_t*>(base + at);
-            if (AllBlack(words, words + page / sizeof(uint32_t)))
-                madvise(base + at, page, MADV_DONTNEED);
-        }
+    size_t run = first;   // where the run of pages to give back before `at` begins
+    for (size_t at = first; at < last; at += page) {
+        const auto* words = reinterpret_cast<const uint32_t*>(base + at);
+        if (!(at < keepTo && keepFrom < at + page) && AllBlack(words, words + page / sizeof(uint32_t))) continue;
+        if (run < at) madvise(base + run, at - run, MADV_DONTNEED);
+        run = at + page;
     }
+    if (run < last) madvise(base + run, last - run, MADV_DONTNEED);
 }
 
 }  // namespace platform

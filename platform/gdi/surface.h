@@ -19,6 +19,9 @@ namespace platform {
 
 // Blocks of at least this many bytes are mapped from the system rather than the heap.
 constexpr size_t kMappedPixelBytes = size_t{64} << 10;
+// Rows above and below a copy into such a surface whose memory is held with it, so that a
+// bitmap moving a row at a time takes and gives back memory only every half as many steps.
+constexpr int kBandMarginRows = 16;
 
 void* AllocatePixels(size_t bytes);
 void FreePixels(void* block, size_t bytes);
@@ -122,12 +125,14 @@ private:
     void Note(const SurfaceNote& note);
     bool ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) const;
     void ReleaseBlackPages(size_t fromByte, size_t toByte);
-    void ReleasePagesLeftBehind(const SurfaceNote& before, const SurfaceNote& now);
+    void HoldBandAround(int top, int bottom);
+    void ReleaseBlackPagesBeside(size_t fromByte, size_t toByte);
+    void TakePages(size_t fromByte, size_t toByte);
     bool Mapped() const { return pixels.size() * sizeof(uint32_t) >= kMappedPixelBytes; }
 
     uint64_t stamp_ = 0;
     std::vector<SurfaceNote> notes_;
-    SurfaceNote lastCopy_;   // empty when there was none
+    int bandTop_ = 0, bandBottom_ = 0;   // whole rows whose pages are held for copies; empty when none
 };
 
 }  // namespace platform

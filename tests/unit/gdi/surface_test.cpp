@@ -88,14 +88,14 @@ TEST_F(SurfaceTest, AFullScreenBlackWindowHoldsMemoryOnlyUnderTheBitmapMovingOve
     HBITMAP bitmap = BorderedBitmap(windowDc, w, h);
     HDC source = CreateCompatibleDC(windowDc);
     HGDIOBJ old = SelectObject(source, bitmap);
-    // Pages under the bitmap, with a row of pages to each side of it.
-    const size_t underBitmap = (w * 4 / page + 3) * (h + 2);
+    // The whole rows of the band around the bitmap, and a page at each end.
+    const size_t band = static_cast<size_t>(h + 2 * platform::kBandMarginRows) * 3840 * 4 / page + 2;
     size_t most = 0;
     for (int i = 0; i < ticks; ++i) {
         BitBlt(windowDc, 100 + i, 100 + i, w, h, source, 0, 0, SRCCOPY);
         if (i % 10 == 0) most = std::max(most, ResidentPages());
     }
-    EXPECT_LE(most, underBitmap) << "the pages the bitmap left stay held";
+    EXPECT_LE(most, band) << "the pages the bitmap left stay held";
     // The window's notes still say all of it: black, and the bitmap where it is now.
     ASSERT_EQ(surface_->Notes().size(), 2u);
     EXPECT_EQ(surface_->Notes()[0].kind, platform::SurfaceNote::Kind::Fill);
