@@ -19,6 +19,7 @@
 #include "platform/kernel/module.h"
 #include "platform/testing/driver.h"
 #include "tests/support/fresh_program.h"
+#include "tests/support/scratch_directory.h"
 
 namespace program_test {
 
@@ -45,9 +46,6 @@ protected:
     void SetUp() override
     {
         StartFreshProgram();
-        char pattern[] = "/tmp/quoravel-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Dir = pattern;
         setenv("QUORAVEL_WINDIR", Dir.c_str(), 1);
         headless::Install(ScreenWidth, ScreenHeight);
         Instance = platform::RegisterModule(&QuoravelResources);
@@ -56,8 +54,6 @@ protected:
     void TearDown() override
     {
         headless::SetIdleHandler(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(Dir, ignored);
     }
 
     std::string PathIn(const std::string& name) const { return Dir + "/" + name; }
@@ -120,7 +116,8 @@ protected:
         return exitCode;
     }
 
-    std::string Dir;
+    ScratchDirectory Scratch;
+    const std::string Dir = Scratch.path();
     HINSTANCE Instance = 0;
     int StepsPlayed = 0;
 

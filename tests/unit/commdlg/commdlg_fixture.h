@@ -18,6 +18,7 @@
 #include "platform/commdlg/common_dialogs.h"
 #include "platform/include/platform_testing.h"
 #include "platform/testing/driver.h"
+#include "tests/support/scratch_directory.h"
 
 namespace commdlg_test {
 
@@ -28,18 +29,12 @@ protected:
     void SetUp() override
     {
         platform_testing::ResetPlatform();
-        char pattern[] = "/tmp/quoravel-commdlg-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Dir = pattern;
         headless::Install(800, 600);
     }
 
     void TearDown() override
     {
         headless::SetIdleHandler(nullptr);
-        std::error_code ignored;
-        std::filesystem::permissions(Dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(Dir, ignored);
     }
 
     std::string MakeFile(const std::string& relative) const
@@ -138,7 +133,8 @@ protected:
         headless::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 
-    std::string Dir;
+    ScratchDirectory Scratch{"commdlg"};
+    const std::string Dir = Scratch.path();
 
 private:
     headless::IdleAction PlayNextStep()

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_directory.h"
 #include "tools/cookies/commands.h"
 
 struct ToolRun {
@@ -20,14 +21,6 @@ struct ToolRun {
 
 class CookieToolTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quoravel-cookies-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-
     std::string PathOf(const std::string& name) const { return Dir + "/" + name; }
 
     std::string WriteFile(const std::string& name, const std::string& bytes) const
@@ -49,7 +42,8 @@ protected:
         return {status, out.str(), err.str()};
     }
 
-    std::string Dir;
+    ScratchDirectory Scratch{"cookies"};
+    const std::string Dir = Scratch.path();
 };
 
 // A cookie file in the saver's form: a marker line, then the lines, each ending in CR LF.

@@ -15,22 +15,18 @@
 #include "host/winmain.h"
 #include "platform/kernel/module.h"
 #include "tests/support/fresh_program.h"
+#include "tests/support/scratch_directory.h"
 
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         program_test::StartFreshProgram();
-        char pattern[] = "/tmp/quoravel-core-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        windowsDirectory = pattern;
-        setenv("QUORAVEL_WINDIR", pattern, 1);
+        setenv("QUORAVEL_WINDIR", windowsDirectory.c_str(), 1);
         ProgramInstance = platform::RegisterModule(&QuoravelResources);
         LoadString(ProgramInstance, IDS_APP_NAME, AppName, sizeof AppName);
         LoadSaverStrings();
     }
-
-    void TearDown() override { std::filesystem::remove_all(windowsDirectory); }
 
     std::string PathOf(const std::string& name) const { return windowsDirectory + "/" + name; }
 
@@ -43,5 +39,6 @@ protected:
 
     void WriteIni(const std::string& text) const { WriteFile("control.ini", text); }
 
-    std::string windowsDirectory;
+    ScratchDirectory Scratch{"core"};
+    const std::string windowsDirectory = Scratch.path();
 };

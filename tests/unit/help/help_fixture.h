@@ -14,6 +14,7 @@
 #include "platform/help/help_window.h"
 #include "platform/include/platform_testing.h"
 #include "platform/testing/driver.h"
+#include "tests/support/scratch_directory.h"
 
 namespace help_test {
 
@@ -38,9 +39,6 @@ protected:
     void SetUp() override
     {
         platform_testing::ResetPlatform();
-        char pattern[] = "/tmp/quoravel-help-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        Dir = pattern;
         setenv("QUORAVEL_WINDIR", Dir.c_str(), 1);
         headless::Install(640, 480);
     }
@@ -48,7 +46,6 @@ protected:
     void TearDown() override
     {
         headless::SetIdleHandler(nullptr);
-        std::filesystem::remove_all(Dir);
     }
 
     std::string Write(const std::string& name, const std::string& bytes) const
@@ -73,7 +70,8 @@ protected:
         return text;
     }
 
-    std::string Dir;
+    ScratchDirectory Scratch{"help"};
+    const std::string Dir = Scratch.path();
 };
 
 }  // namespace help_test

@@ -8,22 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "tests/support/scratch_directory.h"
 #include "tools/rc/script.h"
 
 class ScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("quoravel-rc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::filesystem::path Write(const std::string& name, const std::string& bytes)
     {
         std::filesystem::path path = dir / name;
@@ -48,5 +37,6 @@ protected:
         return "";
     }
 
-    std::filesystem::path dir;
+    ScratchDirectory Scratch{"rc"};
+    const std::filesystem::path dir = Scratch.path();
 };

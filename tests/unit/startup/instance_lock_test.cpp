@@ -7,9 +7,8 @@
 #include <set>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/startup/instance_lock.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -17,12 +16,9 @@ class InstanceLock : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runtime = std::filesystem::temp_directory_path() / ("quoravel-lock-test-" + std::to_string(getpid()));
-        std::filesystem::remove_all(runtime);
         std::filesystem::create_directories(runtime / "run");
         setenv("XDG_RUNTIME_DIR", (runtime / "run").c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(runtime); }
 
     // Every file under the test's directory, outside the runtime directory included.
     std::set<std::string> FilesMade() const
@@ -33,7 +29,8 @@ protected:
         return files;
     }
 
-    std::filesystem::path runtime;
+    ScratchDirectory Scratch{"lock-test"};
+    const std::filesystem::path runtime = Scratch.path();
 };
 
 TEST_F(InstanceLock, EachDisplayHasItsOwnLockAndASecondCopyOnOneDisplayIsRefused)
