@@ -95,6 +95,15 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     uint32_t monoWhite = ToPixel(dest.State().bkColor), monoBlack = ToPixel(dest.State().textColor);
     uint32_t sourceBackground = ToPixel(source.State().bkColor);
 
+    // A straight copy from another surface can be repeated by a presentation that keeps the
+    // source, and is carried out only when someone reads the destination.
+    if (rop == SRCCOPY && !toColour && !toMono && s.surface != d.surface) {
+        d.Record(area);
+        d.surface->CopyFrom(*s.surface, area.left, area.top, area.right, area.bottom, area.left + offsetX,
+                            area.top + offsetY);
+        return TRUE;
+    }
+
     // A copy within one surface reads from a snapshot, so overlapping areas come out whole.
     std::vector<uint32_t> snapshot;
     int snapshotPitch = 0;
@@ -126,13 +135,6 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
             }
         }
     }
-    // A straight copy from another surface can be repeated by a presentation that keeps the source.
-    if (rop == SRCCOPY && !toColour && !toMono && s.surface != d.surface) {
-        d.Record(area);
-        d.surface->Copied(area.left, area.top, area.right, area.bottom, s.surface->Stamp(), area.left + offsetX,
-                          area.top + offsetY);
-    } else {
-        d.Touch(area);
-    }
+    d.Touch(area);
     return TRUE;
 }

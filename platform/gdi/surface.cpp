@@ -91,8 +91,10 @@ Surface::Surface() : stamp_(NextStamp()) {}
 Surface::Surface(int w, int h) { Reset(w, h); }
 
 Surface::Surface(const Surface& other)
-    : width(other.width), height(other.height), pixels(other.pixels), stamp_(NextStamp()), notes_(other.notes_)
+    : width(other.width), height(other.height), stamp_(NextStamp()), notes_(other.notes_)
 {
+    other.CarryOutPending();
+    pixels_ = other.pixels_;
 }
 
 Surface& Surface::operator=(const Surface& other)
@@ -100,7 +102,10 @@ Surface& Surface::operator=(const Surface& other)
     if (this == &other) return *this;
     width = other.width;
     height = other.height;
-    pixels = other.pixels;
+    other.CarryOutPending();
+    pixels_ = other.pixels_;
+    pending_ = {};
+    snapshot_.reset();
     stamp_ = NextStamp();
     notes_ = other.notes_;
     bandTop_ = bandBottom_ = 0;
@@ -111,7 +116,9 @@ void Surface::Reset(int w, int h)
 {
     width = std::max(0, w);
     height = std::max(0, h);
-    pixels = SurfacePixels(static_cast<size_t>(width) * height);
+    pixels_ = SurfacePixels(static_cast<size_t>(width) * height);
+    pending_ = {};
+    snapshot_.reset();
     stamp_ = NextStamp();
     notes_.clear();
     bandTop_ = bandBottom_ = 0;
@@ -120,6 +127,7 @@ void Surface::Reset(int w, int h)
 
 void Surface::Wrote(int left, int top, int right, int bottom)
 {
+    CarryOutPending();
     stamp_ = NextStamp();
     // A note that goes uncovers the older ones beneath it, which no longer hold there either.
     std::vector<SurfaceNote> gone{{SurfaceNote::Kind::Fill, left, top, right, bottom, 0, 0, 0, 0}};
@@ -135,6 +143,7 @@ void Surface::Wrote(int left, int top, int right, int bottom)
 
 void Surface::Filled(int left, int top, int right, int bottom, uint32_t pixel)
 {
+    CarryOutPending();
     Note({SurfaceNote::Kind::Fill, left, top, right, bottom, pixel, 0, 0, 0});
     if (pixel != 0 || !Mapped() || right <= left || bottom <= top) return;
     if (top < bandBottom_ && bandTop_ < bottom) bandTop_ = bandBottom_ = 0;   // its pages may go back now
@@ -147,6 +156,44 @@ void Surface::Filled(int left, int top, int right, int bottom, uint32_t pixel)
     if ((right - left) * sizeof(uint32_t) < PageSize()) return;
     for (int y = top; y < bottom; ++y)
         ReleaseBlackPages(y * rowBytes + left * sizeof(uint32_t), y * rowBytes + right * sizeof(uint32_t));
+}
+
+void Surface::CopyFrom(const Surface& source, int left, int top, int right, int bottom, int sourceX, int sourceY)
+{
+    // What the new copy covers of the last one is never seen: only the rest is carried out,
+    // for a moving bitmap a row and a column.
+    CarryOutPendingBeside(left, top, right, bottom);
+    pending_ = {source.Snapshot(), left, top, right, bottom, sourceX, sourceY};
+    // The notes look only outside the new copy, which the pixels already hold.
+    Copied(left, top, right, bottom, source.Stamp(), sourceX, sourceY);
+}
+
+std::shared_ptr<const SurfaceSnapshot> Surface::Snapshot() const
+{
+    if (snapshot_ && snapshot_->stamp == stamp_) return snapshot_;
+    CarryOutPending();
+    snapshot_ = std::make_shared<const SurfaceSnapshot>(SurfaceSnapshot{stamp_, width, pixels_});
+    return snapshot_;
+}
+
+// Carries out the pending copy on the pixels outside the rectangle, and forgets it.
+void Surface::CarryOutPendingBeside(int left, int top, int right, int bottom) const
+{
+    if (!pending_.from) return;
+    const PendingCopy c = std::exchange(pending_, {});
+    auto copy = [&](int y, int from, int to) {
+        if (from < to)
+            std::copy_n(c.from->Row(c.sourceY + y - c.top) + c.sourceX + (from - c.left), to - from,
+                        pixels_.data() + static_cast<size_t>(y) * width + from);
+    };
+    for (int y = c.top; y < c.bottom; ++y) {
+        if (y < top || y >= bottom) {
+            copy(y, c.left, c.right);
+            continue;
+        }
+        copy(y, c.left, std::min(c.right, left));
+        copy(y, std::max(c.left, right), c.right);
+    }
 }
 
 void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY)
@@ -188,7 +235,8 @@ bool Surface::ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) con
         if (to <= from) return true;
         for (size_t between = fill + 1; between < i; ++between)
             if (Overlaps(notes_[between], from, y, to, y + 1)) return false;
-        return AllBlack(Row(y) + from, Row(y) + to);
+        const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width;
+        return AllBlack(row + from, row + to);
     };
     for (int y = p.top; y < p.bottom; ++y) {
         const bool across = y >= now.top && y < now.bottom;
@@ -207,7 +255,7 @@ void Surface::ReleaseBlackPages(size_t fromByte, size_t toByte)
     const size_t first = (fromByte + page - 1) / page * page, last = toByte / page * page;
     if (last <= first) return;
     // Given back, they read as zero again: black.
-    madvise(reinterpret_cast<char*>(pixels.data()) + first, last - first, MADV_DONTNEED);
+    madvise(reinterpret_cast<char*>(pixels_.data()) + first, last - first, MADV_DONTNEED);
 }
 
 // The band holds the rows from top to bottom and some more, and moves before a bitmap moving
@@ -243,8 +291,8 @@ void Surface::TakePages(size_t fromByte, size_t toByte)
 {
     const size_t page = PageSize();
     const size_t from = fromByte / page * page;
-    const size_t to = std::min(MappedBytes(pixels.size() * sizeof(uint32_t)), MappedBytes(toByte));
-    if (from < to) madvise(reinterpret_cast<char*>(pixels.data()) + from, to - from, MADV_POPULATE_WRITE);
+    const size_t to = std::min(MappedBytes(pixels_.size() * sizeof(uint32_t)), MappedBytes(toByte));
+    if (from < to) madvise(reinterpret_cast<char*>(pixels_.data()) + from, to - from, MADV_POPULATE_WRITE);
 }
 
 // The pages that hold any of the bytes between the two offsets and none of the band's go
@@ -255,8 +303,8 @@ void Surface::ReleaseBlackPagesBeside(size_t fromByte, size_t toByte)
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
     const size_t keepFrom = bandTop_ * rowBytes, keepTo = bandBottom_ * rowBytes;
     // The last, partial page stays: it holds no whole page of pixels to check.
-    const size_t first = fromByte / page * page, last = std::min(MappedBytes(toByte), pixels.size() * 4 / page * page);
-    auto* base = reinterpret_cast<char*>(pixels.data());
+    const size_t first = fromByte / page * page, last = std::min(MappedBytes(toByte), pixels_.size() * 4 / page * page);
+    auto* base = reinterpret_cast<char*>(pixels_.data());
     size_t run = first;   // where the run of pages to give back before `at` begins
     for (size_t at = first; at < last; at += page) {
         const auto* words = reinterpret_cast<const uint32_t*>(base + at);

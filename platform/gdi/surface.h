@@ -5,12 +5,15 @@
 // and give back pages that turn black, so such a window holds memory only under what is
 // drawn. And the surface keeps notes of what some rectangles hold as a whole (one colour;
 // a straight copy of another surface's pixels), so that a presentation can repeat a fill or
-// a copy on the display instead of sending the pixels again.
+// a copy on the display instead of sending the pixels again. A straight copy from another
+// surface is carried out only when someone reads the pixels: a presentation that repeats it
+// never does, and a bitmap moving over the window costs no copy of its pixels at each step.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -87,12 +90,19 @@ struct SurfaceNote {
     int sourceX = 0, sourceY = 0;                   // Copy: the source pixel that is at (left, top)
 };
 
+// A surface's pixels as they were at one stamp, which copies not yet carried out read.
+struct SurfaceSnapshot {
+    uint64_t stamp = 0;
+    int width = 0;
+    SurfacePixels pixels;
+    const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+};
+
 // Pixels are 0x00RRGGBB, rows top to bottom. Whoever changes pixels says so afterwards
-// (Wrote, Filled or Copied), which keeps the stamp and the notes true.
+// (Wrote, Filled or CopyFrom), which keeps the stamp and the notes true.
 struct Surface {
     int width = 0;
     int height = 0;
-    SurfacePixels pixels;
 
     Surface();
     Surface(int w, int h);   // all black
@@ -101,8 +111,19 @@ struct Surface {
     Surface(Surface&&) noexcept = default;
     Surface& operator=(Surface&&) noexcept = default;
 
-    uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
-    const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+    // Every look at the pixels carries out a copy still to be done first.
+    std::span<uint32_t> Pixels()
+    {
+        CarryOutPending();
+        return {pixels_.data(), pixels_.size()};
+    }
+    std::span<const uint32_t> Pixels() const
+    {
+        CarryOutPending();
+        return {pixels_.data(), pixels_.size()};
+    }
+    uint32_t* Row(int y) { return Pixels().data() + static_cast<size_t>(y) * width; }
+    const uint32_t* Row(int y) const { return Pixels().data() + static_cast<size_t>(y) * width; }
 
     // A new size, all black, in place: a presentation may keep a pointer to the surface.
     void Reset(int w, int h);
@@ -111,9 +132,12 @@ struct Surface {
     void Wrote(int left, int top, int right, int bottom);
     // The rectangle is now all one colour.
     void Filled(int left, int top, int right, int bottom, uint32_t pixel);
-    // The rectangle now holds the pixels of the surface with the given stamp, its pixel
-    // (sourceX, sourceY) at (left, top); the pages that an earlier copy left black go back.
-    void Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY);
+    // The rectangle, which must lie inside both surfaces, now holds the pixels of source as
+    // they are now, its pixel (sourceX, sourceY) at (left, top); the pages that an earlier
+    // copy left black go back. The pixels arrive when this surface's pixels are next read.
+    void CopyFrom(const Surface& source, int left, int top, int right, int bottom, int sourceX, int sourceY);
+    // The pixels as they are, shared by every copy from this surface until they change.
+    std::shared_ptr<const SurfaceSnapshot> Snapshot() const;
 
     // Changes with every change of the pixels, and differs between any two surfaces.
     uint64_t Stamp() const { return stamp_; }
@@ -122,14 +146,34 @@ struct Surface {
     std::span<const SurfaceNote> Notes() const { return notes_; }
 
 private:
+    // A straight copy from a snapshot not yet carried out; none when from is empty. It lands
+    // over whatever its rectangle holds, so it must stay the newest change: every other
+    // change carries it out first.
+    struct PendingCopy {
+        std::shared_ptr<const SurfaceSnapshot> from;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int sourceX = 0, sourceY = 0;
+    };
+
+    void CarryOutPending() const
+    {
+        if (pending_.from) CarryOutPendingBeside(0, 0, 0, 0);
+    }
+    void CarryOutPendingBeside(int left, int top, int right, int bottom) const;
+    void Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY);
     void Note(const SurfaceNote& note);
     bool ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) const;
     void ReleaseBlackPages(size_t fromByte, size_t toByte);
     void HoldBandAround(int top, int bottom);
     void ReleaseBlackPagesBeside(size_t fromByte, size_t toByte);
     void TakePages(size_t fromByte, size_t toByte);
-    bool Mapped() const { return pixels.size() * sizeof(uint32_t) >= kMappedPixelBytes; }
+    bool Mapped() const { return pixels_.size() * sizeof(uint32_t) >= kMappedPixelBytes; }
 
+    // Carrying out a pending copy changes no pixel that anyone has seen: readers that hold
+    // the surface const do it too.
+    mutable SurfacePixels pixels_;
+    mutable PendingCopy pending_;
+    mutable std::shared_ptr<const SurfaceSnapshot> snapshot_;   // of the pixels at its stamp, once asked for
     uint64_t stamp_ = 0;
     std::vector<SurfaceNote> notes_;
     int bandTop_ = 0, bandBottom_ = 0;   // whole rows whose pages are held for copies; empty when none

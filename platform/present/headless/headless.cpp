@@ -144,7 +144,7 @@ public:
         if (!stale_) return screen_;
         stale_ = false;
         screen_ = Surface(width_, height_);
-        std::fill(screen_.pixels.begin(), screen_.pixels.end(), kDesktop);
+        std::ranges::fill(screen_.Pixels(), kDesktop);
         for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
             if (!it->visible) continue;
             const Surface& p = it->pixels;

@@ -145,7 +145,7 @@ struct PixelSink::State {
         if (native) {
             // The image only describes the surface's memory; nothing is copied.
             image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(surface.pixels.data())),
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(surface.Pixels().data())),
                                  static_cast<unsigned>(surface.width), static_cast<unsigned>(surface.height), 32,
                                  surface.width * 4);
             if (!image) return;

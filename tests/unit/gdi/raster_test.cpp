@@ -2,6 +2,8 @@
 // rounding rule says, wherever it falls in a row, and a fill reports only the pixels it changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gdi/raster.h"
 
 using namespace platform::gdi;
@@ -40,14 +42,14 @@ TEST(Raster, EveryCoverageBlendsByTheRoundingRuleInVectorsAndInTheRowsTail)
         for (uint32_t ground : grounds)
             for (int shift = 0; shift < 4; ++shift) {
                 platform::Surface surface(width, 1);
-                std::fill(surface.pixels.begin(), surface.pixels.end(), ground);
+                std::ranges::fill(surface.Pixels(), ground);
                 surface.Wrote(0, 0, width, 1);
                 std::vector<uint8_t> coverage(width);
                 for (int x = 0; x < width; ++x) coverage[x] = static_cast<uint8_t>((x + shift) % 256);
                 Canvas canvas = CanvasOver(surface);
                 BlendMask(canvas, 0, 0, width, 1, coverage.data(), width, text, canvas.clip);
                 for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(surface.pixels[x], ReferenceBlend(text, ground, coverage[x]))
+                    ASSERT_EQ(surface.Pixels()[x], ReferenceBlend(text, ground, coverage[x]))
                         << std::hex << "text " << text << " on " << ground << ", coverage " << std::dec
                         << int(coverage[x]) << " at " << x;
             }
@@ -65,7 +67,7 @@ TEST(Raster, AFillReportsOnlyThePixelsItChanged)
     EXPECT_EQ(canvas.dirty.top, 2);
     EXPECT_EQ(canvas.dirty.right, 34);
     EXPECT_EQ(canvas.dirty.bottom, 5);
-    for (uint32_t pixel : surface.pixels) ASSERT_EQ(pixel, 0u);
+    for (uint32_t pixel : surface.Pixels()) ASSERT_EQ(pixel, 0u);
 
     Canvas again = CanvasOver(surface);
     FillArea(again, again.clip, 0);
@@ -90,18 +92,22 @@ TEST(Raster, AFillUnderASurfacesNotesStillReachesEveryPixelThatDiffers)
     };
     const Case cases[] = {
         {"a copy", [](platform::Surface& s) {
-             for (int x = 10; x < 20; ++x) s.Row(1)[x] = s.Row(2)[x] = 0xFF0000;
-             s.Copied(10, 1, 20, 3, 77, 0, 0);
+             platform::Surface red(10, 2);
+             std::ranges::fill(red.Pixels(), 0xFF0000);
+             red.Wrote(0, 0, 10, 2);
+             s.CopyFrom(red, 10, 1, 20, 3, 0, 0);
          }, {10, 1, 20, 3}},
         {"a fill of red", [](platform::Surface& s) {
              for (int x = 0; x < 5; ++x) s.Row(4)[x] = 0xFF0000;
              s.Filled(0, 4, 5, 5, 0xFF0000);
          }, {0, 4, 5, 5}},
         {"a copy half under a black fill", [](platform::Surface& s) {
-             for (int x = 30; x < 36; ++x) s.Row(0)[x] = 0x00FF00;
-             s.Copied(30, 0, 36, 2, 78, 0, 0);
-             s.Filled(33, 0, 40, 6, 0);
+             platform::Surface green(6, 2);
+             std::fill_n(green.Row(0), 6, 0x00FF00);
+             green.Wrote(0, 0, 6, 1);
+             s.CopyFrom(green, 30, 0, 36, 2, 0, 0);
              for (int x = 33; x < 36; ++x) s.Row(0)[x] = 0;
+             s.Filled(33, 0, 40, 6, 0);
          }, {30, 0, 33, 1}},
     };
     for (const Case& c : cases) {
@@ -109,7 +115,7 @@ TEST(Raster, AFillUnderASurfacesNotesStillReachesEveryPixelThatDiffers)
         c.draw(surface);
         Canvas canvas = CanvasOver(surface);
         FillArea(canvas, canvas.clip, 0);
-        for (uint32_t pixel : surface.pixels) ASSERT_EQ(pixel, 0u) << c.what;
+        for (uint32_t pixel : surface.Pixels()) ASSERT_EQ(pixel, 0u) << c.what;
         EXPECT_EQ(canvas.dirty.left, c.lit.left) << c.what;
         EXPECT_EQ(canvas.dirty.top, c.lit.top) << c.what;
         EXPECT_EQ(canvas.dirty.right, c.lit.right) << c.what;

@@ -42,7 +42,7 @@ protected:
     // zeros, which unwritten pages read from, is nobody's): the Rss of its mapping.
     size_t ResidentPages() const
     {
-        const auto at = reinterpret_cast<uintptr_t>(surface_->pixels.data());
+        const auto at = reinterpret_cast<uintptr_t>(surface_->Pixels().data());
         std::ifstream maps("/proc/self/smaps");
         bool inside = false;
         for (std::string line; std::getline(maps, line);) {
@@ -80,7 +80,7 @@ TEST_F(SurfaceTest, AFullScreenBlackWindowHoldsMemoryOnlyUnderTheBitmapMovingOve
 {
     Open(3840, 2160);
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t allPages = surface_->pixels.size() * 4 / page;
+    const size_t allPages = surface_->Pixels().size() * 4 / page;
     EXPECT_LT(ResidentPages(), allPages / 100) << "a black window painted black";
 
     constexpr int w = 700, h = 40, ticks = 600;

@@ -38,7 +38,7 @@ Box LitBox()
 bool OnlyGreenOnBlack()
 {
     const platform::Surface& screen = headless::Screen();
-    for (uint32_t pixel : screen.pixels)
+    for (uint32_t pixel : screen.Pixels())
         if ((pixel & 0xFF00FF) != 0) return false;
     return true;
 }

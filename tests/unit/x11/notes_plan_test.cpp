@@ -48,9 +48,9 @@ TEST(NotesPlan, AFreshSurfaceIsOneFill)
 
 TEST(NotesPlan, AClearedScreenWithTheNewCookieIsAFillAndThenACopy)
 {
-    Surface s(640, 480);
+    Surface s(640, 480), cookie(200, 40);
     s.Filled(0, 0, 640, 480, 0);
-    s.Copied(100, 50, 300, 90, 7, 0, 0);
+    s.CopyFrom(cookie, 100, 50, 300, 90, 0, 0);
     std::vector<Step> steps;
     EXPECT_TRUE(Plan(s, {0, 0, 640, 480}, steps));
     EXPECT_EQ(steps, (std::vector<Step>{{Kind::Fill, {0, 0, 640, 480}, false}, {Kind::Copy, {100, 50, 300, 90}, true}}));
@@ -58,8 +58,8 @@ TEST(NotesPlan, AClearedScreenWithTheNewCookieIsAFillAndThenACopy)
 
 TEST(NotesPlan, AMovingBitmapIsOneCopyAtEachTickWhateverItLeftBehind)
 {
-    Surface s(640, 480);
-    for (int t = 0; t < 20; ++t) s.Copied(10 + t, 10 + t, 210 + t, 50 + t, 7, 0, 0);
+    Surface s(640, 480), cookie(200, 40);
+    for (int t = 0; t < 20; ++t) s.CopyFrom(cookie, 10 + t, 10 + t, 210 + t, 50 + t, 0, 0);
     std::vector<Step> steps;
     EXPECT_TRUE(Plan(s, {29, 29, 229, 69}, steps));
     EXPECT_EQ(steps, (std::vector<Step>{{Kind::Copy, {29, 29, 229, 69}, true}}));
@@ -67,8 +67,8 @@ TEST(NotesPlan, AMovingBitmapIsOneCopyAtEachTickWhateverItLeftBehind)
 
 TEST(NotesPlan, ACopyPaintedOverInPartStillShowsButCannotStandForItsSource)
 {
-    Surface s(640, 480);
-    s.Copied(0, 0, 100, 100, 7, 0, 0);
+    Surface s(640, 480), bitmap(100, 100);
+    s.CopyFrom(bitmap, 0, 0, 100, 100, 0, 0);
     s.Filled(50, 50, 150, 150, 0xFF0000);
     std::vector<Step> steps;
     EXPECT_TRUE(Plan(s, {0, 0, 100, 100}, steps));
@@ -77,9 +77,9 @@ TEST(NotesPlan, ACopyPaintedOverInPartStillShowsButCannotStandForItsSource)
 
 TEST(NotesPlan, PixelsNoNoteDescribesLeaveOnlyThePut)
 {
-    Surface s(640, 480);
+    Surface s(640, 480), cookie(200, 40);
     s.Filled(0, 0, 640, 480, 0);
-    s.Copied(100, 50, 300, 90, 7, 0, 0);
+    s.CopyFrom(cookie, 100, 50, 300, 90, 0, 0);
     s.Wrote(120, 60, 121, 61);   // takes both notes away
     std::vector<Step> steps;
     EXPECT_FALSE(Plan(s, {100, 50, 300, 90}, steps));
