@@ -129,6 +129,7 @@ void Surface::Wrote(int left, int top, int right, int bottom)
 {
     CarryOutPending();
     stamp_ = NextStamp();
+    snapshot_.reset();   // copies still to be carried out keep theirs
     // A note that goes uncovers the older ones beneath it, which no longer hold there either.
     std::vector<SurfaceNote> gone{{SurfaceNote::Kind::Fill, left, top, right, bottom, 0, 0, 0, 0}};
     for (size_t i = notes_.size(); i-- > 0;) {
@@ -163,7 +164,16 @@ void Surface::CopyFrom(const Surface& source, int left, int top, int right, int 
     // What the new copy covers of the last one is never seen: only the rest is carried out,
     // for a moving bitmap a row and a column.
     CarryOutPendingBeside(left, top, right, bottom);
-    pending_ = {source.Snapshot(), left, top, right, bottom, sourceX, sourceY};
+    // A snapshot is of the whole source: for a small part of a large one, such as a window,
+    // the copy is made at once instead.
+    const size_t area = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
+    if (2 * area < source.pixels_.size()) {
+        for (int y = top; y < bottom; ++y)
+            std::copy_n(source.Row(sourceY + y - top) + sourceX, right - left,
+                        pixels_.data() + static_cast<size_t>(y) * width + left);
+    } else {
+        pending_ = {source.Snapshot(), left, top, right, bottom, sourceX, sourceY};
+    }
     // The notes look only outside the new copy, which the pixels already hold.
     Copied(left, top, right, bottom, source.Stamp(), sourceX, sourceY);
 }
@@ -213,6 +223,7 @@ void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, 
 void Surface::Note(const SurfaceNote& note)
 {
     stamp_ = NextStamp();
+    snapshot_.reset();
     if (IsEmpty(note)) return;
     // What the new note covers whole is painted over; what it covers in part still shows.
     std::erase_if(notes_, [&](const SurfaceNote& n) { return Contains(note, n.left, n.top, n.right, n.bottom); });
