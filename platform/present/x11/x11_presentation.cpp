@@ -28,6 +28,10 @@ namespace {
 constexpr uint32_t kGrabRetryMs = 20;
 // After this long without the grab, one line on stderr says so; the retries go on.
 constexpr uint32_t kGrabPatienceMs = 2000;
+// A wait that ran out with nothing less than this long ago answers a look without waiting
+// (the window system's check for input before a timer's message) in place of two reads of
+// the connection; whatever came since, the next wait finds.
+constexpr uint32_t kFreshEmptyWaitMs = 2;
 
 constexpr long kInputEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr long kWindowEvents = kInputEvents | EnterWindowMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
@@ -110,7 +114,11 @@ public:
             // saw nothing is the end, with no second look.
             const bool whole = !GrabWanted() || (wait >= 0 && wait <= static_cast<int>(kGrabRetryMs));
             if (!whole) wait = kGrabRetryMs;
-            if (!AwaitEvents(display_, wait) && whole) return false;
+            if (wait == 0 && emptyWaitEnded_ && NowMs() - emptyWaitEndedAt_ < kFreshEmptyWaitMs) return false;
+            const bool woken = AwaitEvents(display_, wait);
+            emptyWaitEnded_ = !woken && wait != 0;
+            if (emptyWaitEnded_) emptyWaitEndedAt_ = NowMs();
+            if (!woken && whole) return false;
         }
     }
 
@@ -574,6 +582,8 @@ private:
     uint16_t grabOwner_ = 0;
     bool keyboardGrabbed_ = false, pointerGrabbed_ = false, grabWarned_ = false;
     uint32_t grabSince_ = 0;
+    bool emptyWaitEnded_ = false;   // the last wait ran out with nothing, at emptyWaitEndedAt_
+    uint32_t emptyWaitEndedAt_ = 0;
 };
 
 }  // namespace
