@@ -121,6 +121,35 @@ TEST_F(SurfaceTest, AFullScreenBlackWindowHoldsMemoryOnlyUnderTheBitmapMovingOve
 }
 
 // A presentation repeats the notes in order; where any note lies, it must get the pixels.
+// The process's resident memory, from /proc/self/statm.
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(SurfaceTest, ASmallPartOfAFullScreenWindowIsCopiedWithoutACopyOfAllOfIt)
+{
+    Open(3840, 2160);
+    HDC windowDc = GetDC(window_);
+    RECT spot{1000, 1000, 1010, 1010};
+    FillRect(windowDc, &spot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HBITMAP bitmap = CreateCompatibleBitmap(windowDc, 100, 100);
+    HDC memory = CreateCompatibleDC(windowDc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const size_t before = ResidentBytes();
+    BitBlt(memory, 0, 0, 100, 100, windowDc, 960, 960, SRCCOPY);
+    EXPECT_LT(ResidentBytes() - before, size_t{4} << 20) << "the window is 32 MiB";
+    EXPECT_EQ(GetPixel(memory, 45, 45), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory, 35, 35), RGB(0, 0, 0));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    ReleaseDC(window_, windowDc);
+}
+
 TEST_F(SurfaceTest, RepeatingTheNotesInOrderGivesThePixelsUnderThem)
 {
     constexpr int W = 96, H = 64;
