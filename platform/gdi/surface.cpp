@@ -168,6 +168,7 @@ void Surface::CopyFrom(const Surface& source, int left, int top, int right, int 
     // the copy is made at once instead.
     const size_t area = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
     if (2 * area < source.pixels_.size()) {
+        if (Mapped()) HoldBandAround(std::max(top, 0), std::min(bottom, height));
         for (int y = top; y < bottom; ++y)
             std::copy_n(source.Row(sourceY + y - top) + sourceX, right - left,
                         pixels_.data() + static_cast<size_t>(y) * width + left);
@@ -191,10 +192,14 @@ void Surface::CarryOutPendingBeside(int left, int top, int right, int bottom) co
 {
     if (!pending_.from) return;
     const PendingCopy c = std::exchange(pending_, {});
+    if (right <= left && Mapped()) HoldBandAround(std::max(c.top, 0), std::min(c.bottom, height));
+    // Pixels that hold the copy's already are left alone: the black border that a moving
+    // bitmap leaves over black then touches no page of a window that holds none there.
     auto copy = [&](int y, int from, int to) {
-        if (from < to)
-            std::copy_n(c.from->Row(c.sourceY + y - c.top) + c.sourceX + (from - c.left), to - from,
-                        pixels_.data() + static_cast<size_t>(y) * width + from);
+        if (from >= to) return;
+        const uint32_t* source = c.from->Row(c.sourceY + y - c.top) + c.sourceX + (from - c.left);
+        uint32_t* target = pixels_.data() + static_cast<size_t>(y) * width + from;
+        if (!std::equal(source, source + (to - from), target)) std::copy_n(source, to - from, target);
     };
     for (int y = c.top; y < c.bottom; ++y) {
         if (y < top || y >= bottom) {
@@ -217,7 +222,6 @@ void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, 
             ShowsOnlyTheBlackFillBeneath(i, note))
             notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(i));
     Note(note);
-    if (Mapped()) HoldBandAround(std::max(top, 0), std::min(bottom, height));
 }
 
 void Surface::Note(const SurfaceNote& note)
@@ -273,7 +277,7 @@ void Surface::ReleaseBlackPages(size_t fromByte, size_t toByte)
 // a row at a time reaches its edge: the rows it leaves go back where black, and the new
 // band's pages are taken in one call, since a fault per page as the bitmap steps onto it
 // costs far more.
-void Surface::HoldBandAround(int top, int bottom)
+void Surface::HoldBandAround(int top, int bottom) const
 {
     const int needTop = std::max(0, top - kBandMarginRows / 2);
     const int needBottom = std::min(height, bottom + kBandMarginRows / 2);
@@ -298,7 +302,7 @@ void Surface::HoldBandAround(int top, int bottom)
 
 // The pages that hold the bytes between the two offsets get their memory now; where the
 // system cannot do that, they get it one by one as they are written.
-void Surface::TakePages(size_t fromByte, size_t toByte)
+void Surface::TakePages(size_t fromByte, size_t toByte) const
 {
     const size_t page = PageSize();
     const size_t from = fromByte / page * page;
@@ -308,7 +312,7 @@ void Surface::TakePages(size_t fromByte, size_t toByte)
 
 // The pages that hold any of the bytes between the two offsets and none of the band's go
 // back where black, a run of them at a time.
-void Surface::ReleaseBlackPagesBeside(size_t fromByte, size_t toByte)
+void Surface::ReleaseBlackPagesBeside(size_t fromByte, size_t toByte) const
 {
     const size_t page = PageSize();
     const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);

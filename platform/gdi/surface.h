@@ -22,9 +22,10 @@ namespace platform {
 
 // Blocks of at least this many bytes are mapped from the system rather than the heap.
 constexpr size_t kMappedPixelBytes = size_t{64} << 10;
-// Rows above and below a copy into such a surface whose memory is held with it, so that a
-// bitmap moving a row at a time takes and gives back memory only every half as many steps.
-constexpr int kBandMarginRows = 16;
+// Rows above and below a copy carried out into such a surface whose memory is held with it,
+// so that a bitmap moving a row at a time takes and gives back memory only every half as
+// many steps.
+constexpr int kBandMarginRows = 8;
 
 void* AllocatePixels(size_t bytes);
 void FreePixels(void* block, size_t bytes);
@@ -164,9 +165,9 @@ private:
     void Note(const SurfaceNote& note);
     bool ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) const;
     void ReleaseBlackPages(size_t fromByte, size_t toByte);
-    void HoldBandAround(int top, int bottom);
-    void ReleaseBlackPagesBeside(size_t fromByte, size_t toByte);
-    void TakePages(size_t fromByte, size_t toByte);
+    void HoldBandAround(int top, int bottom) const;
+    void ReleaseBlackPagesBeside(size_t fromByte, size_t toByte) const;
+    void TakePages(size_t fromByte, size_t toByte) const;
     bool Mapped() const { return pixels_.size() * sizeof(uint32_t) >= kMappedPixelBytes; }
 
     // Carrying out a pending copy changes no pixel that anyone has seen: readers that hold
@@ -176,7 +177,7 @@ private:
     mutable std::shared_ptr<const SurfaceSnapshot> snapshot_;   // of the pixels at its stamp, once asked for
     uint64_t stamp_ = 0;
     std::vector<SurfaceNote> notes_;
-    int bandTop_ = 0, bandBottom_ = 0;   // whole rows whose pages are held for copies; empty when none
+    mutable int bandTop_ = 0, bandBottom_ = 0;   // whole rows whose pages are held for copies; empty when none
 };
 
 }  // namespace platform
