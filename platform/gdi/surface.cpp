@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -43,6 +44,32 @@ bool Overlaps(const SurfaceNote& n, int left, int top, int right, int bottom)
 }
 
 bool IsEmpty(const SurfaceNote& n) { return n.right <= n.left || n.bottom <= n.top; }
+
+bool Overlaps(const PixelArea& a, int left, int top, int right, int bottom)
+{
+    return a.left < right && left < a.right && a.top < bottom && top < a.bottom;
+}
+
+PixelArea Intersection(const PixelArea& a, const PixelArea& b)
+{
+    const PixelArea i{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                      std::min(a.bottom, b.bottom)};
+    return i.left < i.right && i.top < i.bottom ? i : PixelArea{};
+}
+
+PixelArea BoundingBox(const PixelArea& a, const PixelArea& b)
+{
+    if (a.left >= a.right) return b;
+    if (b.left >= b.right) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool Same(const SurfaceNote& a, const SurfaceNote& b)
+{
+    return a.kind == b.kind && a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.pixel == b.pixel && a.source == b.source && a.sourceX == b.sourceX && a.sourceY == b.sourceY;
+}
 
 // Whether the pixels are all black, in blocks without a branch per pixel: these looks run
 // at every step of a moving bitmap.
@@ -163,7 +190,10 @@ void Surface::CopyFrom(const Surface& source, int left, int top, int right, int 
 {
     // What the new copy covers of the last one is never seen: only the rest is carried out,
     // for a moving bitmap a row and a column.
-    CarryOutPendingBeside(left, top, right, bottom);
+    std::optional<SurfaceNote> last;
+    if (pending_.from && NotesBeneathPending() < notes_.size()) last = notes_.back();
+    const PixelArea lastUntold = pending_.untold;
+    const bool lastLeftBlack = CarryOutPendingBeside(left, top, right, bottom);
     // A snapshot is of the whole source: for a small part of a large one, such as a window,
     // the copy is made at once instead.
     const size_t area = static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top);
@@ -173,10 +203,12 @@ void Surface::CopyFrom(const Surface& source, int left, int top, int right, int 
             std::copy_n(source.Row(sourceY + y - top) + sourceX, right - left,
                         pixels_.data() + static_cast<size_t>(y) * width + left);
     } else {
-        pending_ = {source.Snapshot(), left, top, right, bottom, sourceX, sourceY};
+        pending_ = {source.Snapshot(), left, top, right, bottom, sourceX, sourceY, {}};
     }
     // The notes look only outside the new copy, which the pixels already hold.
-    Copied(left, top, right, bottom, source.Stamp(), sourceX, sourceY);
+    const PixelArea untold = Copied(left, top, right, bottom, source.Stamp(), sourceX, sourceY,
+                                    last ? &*last : nullptr, lastLeftBlack, lastUntold);
+    if (pending_.from) pending_.untold = untold;
 }
 
 std::shared_ptr<const SurfaceSnapshot> Surface::Snapshot() const
@@ -187,17 +219,25 @@ std::shared_ptr<const SurfaceSnapshot> Surface::Snapshot() const
     return snapshot_;
 }
 
-// Carries out the pending copy on the pixels outside the rectangle, and forgets it.
-void Surface::CarryOutPendingBeside(int left, int top, int right, int bottom) const
+// Carries out the pending copy on the pixels outside the rectangle, and forgets it. Returns
+// whether all it carried out was black over a black fill.
+bool Surface::CarryOutPendingBeside(int left, int top, int right, int bottom) const
 {
-    if (!pending_.from) return;
+    if (!pending_.from) return true;
+    const size_t beneath = NotesBeneathPending();
     const PendingCopy c = std::exchange(pending_, {});
     if (right <= left && Mapped()) HoldBandAround(std::max(c.top, 0), std::min(c.bottom, height));
-    // Pixels that hold the copy's already are left alone: the black border that a moving
-    // bitmap leaves over black then touches no page of a window that holds none there.
+    // Pixels that hold the copy's already are left alone, and where the notes say so, unread:
+    // the black border that a moving bitmap leaves over black then touches no page of a
+    // window that holds none there.
+    bool onlyBlack = true;
     auto copy = [&](int y, int from, int to) {
         if (from >= to) return;
         const uint32_t* source = c.from->Row(c.sourceY + y - c.top) + c.sourceX + (from - c.left);
+        if (AllBlack(source, source + (to - from)) && !Overlaps(c.untold, from, y, to, y + 1) &&
+            UnderBlackFill(beneath, y, from, to))
+            return;
+        onlyBlack = false;
         uint32_t* target = pixels_.data() + static_cast<size_t>(y) * width + from;
         if (!std::equal(source, source + (to - from), target)) std::copy_n(source, to - from, target);
     };
@@ -209,19 +249,63 @@ void Surface::CarryOutPendingBeside(int left, int top, int right, int bottom) co
         copy(y, c.left, std::min(c.right, left));
         copy(y, std::max(c.left, right), c.right);
     }
+    return onlyBlack;
 }
 
-void Surface::Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY)
+// How many of the notes, oldest first, tell what the pixels beneath the pending copy hold:
+// all but its own, which is the newest since every other change carries the copy out first.
+size_t Surface::NotesBeneathPending() const
+{
+    if (notes_.empty()) return 0;
+    const SurfaceNote& last = notes_.back();
+    const bool own = last.kind == SurfaceNote::Kind::Copy && last.source == pending_.from->stamp &&
+                     last.left == pending_.left && last.top == pending_.top && last.right == pending_.right &&
+                     last.bottom == pending_.bottom && last.sourceX == pending_.sourceX &&
+                     last.sourceY == pending_.sourceY;
+    return own ? notes_.size() - 1 : notes_.size();
+}
+
+// Whether the topmost of the first `end` notes over the row's span is a black fill over all
+// of it, which makes the span's pixels black.
+bool Surface::UnderBlackFill(size_t end, int y, int from, int to) const
+{
+    for (size_t i = end; i-- > 0;) {
+        const SurfaceNote& n = notes_[i];
+        if (Overlaps(n, from, y, to, y + 1))
+            return n.kind == SurfaceNote::Kind::Fill && n.pixel == 0 && Contains(n, from, y, to, y + 1);
+    }
+    return false;
+}
+
+// Notes the copy; returns where the notes beneath it may not tell what its pixels hold.
+PixelArea Surface::Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY,
+                          const SurfaceNote* last, bool lastLeftBlack, PixelArea lastUntold)
 {
     const SurfaceNote note{SurfaceNote::Kind::Copy, left, top, right, bottom, 0, source, sourceX, sourceY};
+    // The last copy's pixels beneath the new one were never reached, and stay as its notes
+    // told them; a pixel that was reached lies beside the new copy now, carried out. A note
+    // that goes leaves its pixels beneath the new copy untold.
+    PixelArea untold = Intersection(lastUntold, {left, top, right, bottom});
+    auto goes = [&](const SurfaceNote& n) {
+        if (!(last && Same(n, *last)))
+            untold = BoundingBox(untold, Intersection({n.left, n.top, n.right, n.bottom}, {left, top, right, bottom}));
+    };
     // A bitmap moved on leaves its last copy showing only black beside the new one: over a
     // black fill that copy says nothing the fill does not, and goes, so that the notes of a
-    // moving bitmap stay two however long it moves.
-    for (size_t i = notes_.size(); i-- > 0;)
-        if (notes_[i].kind == SurfaceNote::Kind::Copy && Overlaps(notes_[i], left, top, right, bottom) &&
-            ShowsOnlyTheBlackFillBeneath(i, note))
+    // moving bitmap stay two however long it moves. For the last copy, just carried out,
+    // that may be known already without a look at the pixels.
+    for (size_t i = notes_.size(); i-- > 0;) {
+        const SurfaceNote& n = notes_[i];
+        if (n.kind == SurfaceNote::Kind::Copy && Overlaps(n, left, top, right, bottom) &&
+            ((last && lastLeftBlack && Same(n, *last)) || ShowsOnlyTheBlackFillBeneath(i, note))) {
+            goes(n);
             notes_.erase(notes_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (const SurfaceNote& n : notes_)
+        if (Contains(note, n.left, n.top, n.right, n.bottom)) goes(n);
     Note(note);
+    return untold;
 }
 
 void Surface::Note(const SurfaceNote& note)

@@ -91,6 +91,11 @@ struct SurfaceNote {
     int sourceX = 0, sourceY = 0;                   // Copy: the source pixel that is at (left, top)
 };
 
+// Surface pixels, right and bottom exclusive.
+struct PixelArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A surface's pixels as they were at one stamp, which copies not yet carried out read.
 struct SurfaceSnapshot {
     uint64_t stamp = 0;
@@ -154,14 +159,20 @@ private:
         std::shared_ptr<const SurfaceSnapshot> from;
         int left = 0, top = 0, right = 0, bottom = 0;
         int sourceX = 0, sourceY = 0;
+        // Where the notes beneath the copy's own may not tell what its pixels hold, since a
+        // note over them went when a copy was noted there; everywhere else they do.
+        PixelArea untold;
     };
 
     void CarryOutPending() const
     {
         if (pending_.from) CarryOutPendingBeside(0, 0, 0, 0);
     }
-    void CarryOutPendingBeside(int left, int top, int right, int bottom) const;
-    void Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY);
+    bool CarryOutPendingBeside(int left, int top, int right, int bottom) const;
+    size_t NotesBeneathPending() const;
+    bool UnderBlackFill(size_t end, int y, int from, int to) const;
+    PixelArea Copied(int left, int top, int right, int bottom, uint64_t source, int sourceX, int sourceY,
+                     const SurfaceNote* last, bool lastLeftBlack, PixelArea lastUntold);
     void Note(const SurfaceNote& note);
     bool ShowsOnlyTheBlackFillBeneath(size_t i, const SurfaceNote& now) const;
     void ReleaseBlackPages(size_t fromByte, size_t toByte);
