@@ -122,9 +122,15 @@ PixelRect Union(const PixelRect& a, const PixelRect& b)
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
+bool Contains(const PixelRect& outer, const PixelRect& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 // The part of r that may hold other pixels than pixel: all of r, unless a note of a fill with
-// pixel covers r; then only what later notes over r cover.
-PixelRect InDoubt(const Surface& surface, const PixelRect& r, uint32_t pixel)
+// pixel covers r; then only what later notes over r cover, outside what holds pixel already.
+PixelRect InDoubt(const Surface& surface, const PixelRect& r, uint32_t pixel, const PixelRect& holdsIt)
 {
     const std::span<const SurfaceNote> notes = surface.Notes();
     PixelRect later;
@@ -134,7 +140,7 @@ PixelRect InDoubt(const Surface& surface, const PixelRect& r, uint32_t pixel)
         if (note->kind == SurfaceNote::Kind::Fill && note->pixel == pixel && area.left == r.left &&
             area.top == r.top && area.right == r.right && area.bottom == r.bottom)
             return later;
-        later = Union(later, area);
+        if (!Contains(holdsIt, area)) later = Union(later, area);
     }
     return r;
 }
@@ -151,8 +157,13 @@ void FillArea(Canvas& canvas, const PixelRect& area, uint32_t pixel)
     // pixels can differ, and only those are read. A fill that changes nothing leaves the
     // surface's memory and notes as they are, so black pages once read are not given back
     // only to be read in again at the next fill.
-    PixelRect doubt = InDoubt(*canvas.surface, r, pixel);
-    PixelRect changed;
+    // A copy still pending under the fill is not carried out there, only to be painted over;
+    // where the pixels beneath it are black, a black fill need not even read them. What the
+    // copy showed there has changed, whatever the pixels beneath it held.
+    const Surface::DroppedCopy dropped = canvas.surface->DropPendingWithin(r.left, r.top, r.right, r.bottom);
+    const PixelRect droppedArea{dropped.area.left, dropped.area.top, dropped.area.right, dropped.area.bottom};
+    PixelRect doubt = InDoubt(*canvas.surface, r, pixel, dropped.black && pixel == 0 ? droppedArea : PixelRect{});
+    PixelRect changed = droppedArea;
     for (int y = doubt.top; y < doubt.bottom; ++y) {
         uint32_t* row = canvas.surface->Row(y);
         uint32_t* first = FirstOther(row + doubt.left, row + doubt.right, pixel);

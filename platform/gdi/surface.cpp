@@ -252,6 +252,34 @@ bool Surface::CarryOutPendingBeside(int left, int top, int right, int bottom) co
     return onlyBlack;
 }
 
+void Surface::ReadSpan(int y, int left, int right, uint32_t* out) const
+{
+    const uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width;
+    const PendingCopy& c = pending_;
+    if (!c.from || y < c.top || c.bottom <= y || right <= c.left || c.right <= left) {
+        std::copy(row + left, row + right, out);
+        return;
+    }
+    const int from = std::max(left, c.left), to = std::min(right, c.right);
+    const uint32_t* source = c.from->Row(c.sourceY + y - c.top) + c.sourceX - c.left;
+    std::copy(row + left, row + from, out);
+    std::copy(source + from, source + to, out + (from - left));
+    std::copy(row + to, row + right, out + (to - left));
+}
+
+Surface::DroppedCopy Surface::DropPendingWithin(int left, int top, int right, int bottom)
+{
+    if (!pending_.from) return {};
+    const PendingCopy& c = pending_;
+    const PixelArea area = Intersection({c.left, c.top, c.right, c.bottom}, {left, top, right, bottom});
+    if (area.left >= area.right) return {};
+    const size_t beneath = NotesBeneathPending();
+    bool black = !Overlaps(c.untold, area.left, area.top, area.right, area.bottom);
+    for (int y = area.top; black && y < area.bottom; ++y) black = UnderBlackFill(beneath, y, area.left, area.right);
+    CarryOutPendingBeside(left, top, right, bottom);
+    return {area, black};
+}
+
 // How many of the notes, oldest first, tell what the pixels beneath the pending copy hold:
 // all but its own, which is the newest since every other change carries the copy out first.
 size_t Surface::NotesBeneathPending() const

@@ -131,6 +131,21 @@ struct Surface {
     uint32_t* Row(int y) { return Pixels().data() + static_cast<size_t>(y) * width; }
     const uint32_t* Row(int y) const { return Pixels().data() + static_cast<size_t>(y) * width; }
 
+    // Row y's pixels from left to right, into out, read through a copy still pending, which
+    // stays pending: a presentation putting a new bitmap on the screen reads it from the
+    // copy's source, and the window's pages under it stay untouched.
+    void ReadSpan(int y, int left, int right, uint32_t* out) const;
+
+    // What a rectangle about to be painted over whole leaves of the pending copy: the part
+    // that is then never carried out, and whether the pixels there are black all the same,
+    // as the notes beneath the copy say. The rest of the copy is carried out. Until the
+    // painter says what it changed, that part's pixels are not what the notes say.
+    struct DroppedCopy {
+        PixelArea area;
+        bool black = false;
+    };
+    DroppedCopy DropPendingWithin(int left, int top, int right, int bottom);
+
     // A new size, all black, in place: a presentation may keep a pointer to the surface.
     void Reset(int w, int h);
 

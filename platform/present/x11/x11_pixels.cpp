@@ -103,11 +103,10 @@ struct PixelSink::State {
     // The rows of r in the window's format at out, each row bytesPerLine long.
     void Convert(const Surface& surface, const ScreenRect& r, char* out, int bytesPerLine, XImage* image)
     {
-        const size_t span = static_cast<size_t>(r.right - r.left);
         for (int y = r.top; y < r.bottom; ++y) {
             char* row = out + static_cast<size_t>(y - r.top) * bytesPerLine;
             if (native) {
-                std::memcpy(row, surface.Row(y) + r.left, span * 4);
+                surface.ReadSpan(y, r.left, r.right, reinterpret_cast<uint32_t*>(row));
                 continue;
             }
             for (int x = r.left; x < r.right; ++x) {

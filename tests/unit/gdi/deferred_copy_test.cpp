@@ -45,10 +45,18 @@ struct Modelled {
     uint32_t& At(int x, int y) { return model[static_cast<size_t>(y) * surface.width + x]; }
 };
 
-// Read through the const accessors, as a presentation does.
-void ExpectShowsItsModel(const Modelled& m, int step)
+// Read through the const accessors, as a presentation does: first spans that leave a
+// pending copy pending, then rows, which carry it out.
+void ExpectShowsItsModel(const Modelled& m, int step, int spanLeft, int spanRight)
 {
     const Surface& s = m.surface;
+    std::vector<uint32_t> span(static_cast<size_t>(spanRight - spanLeft));
+    for (int y = 0; y < s.height; ++y) {
+        s.ReadSpan(y, spanLeft, spanRight, span.data());
+        for (int x = spanLeft; x < spanRight; ++x)
+            ASSERT_EQ(span[static_cast<size_t>(x - spanLeft)], m.model[static_cast<size_t>(y) * s.width + x])
+                << "span at " << x << "," << y << " after step " << step;
+    }
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
             ASSERT_EQ(s.Row(y)[x], m.model[static_cast<size_t>(y) * s.width + x])
@@ -71,10 +79,14 @@ TEST(DeferredCopy, ReadingAtAnyTimeGivesWhatImmediateCopiesWouldHaveLeft)
         if (op <= 4) {   // a straight copy; often the last one moved by a pixel or two
             const int from = (to + 1 + below(2)) % 3;
             Modelled& s = surfaces[from];
-            const int sx = below(s.surface.width), sy = below(s.surface.height);
-            const int left = below(d.surface.width), top = below(d.surface.height);
-            const int right = std::min({d.surface.width, left + s.surface.width - sx, left + 1 + below(60)});
-            const int bottom = std::min({d.surface.height, top + s.surface.height - sy, top + 1 + below(40)});
+            // A quarter of them of all of the source from near the corner, which a window's copy
+            // of a bitmap is and which waits; a copy of less than half of a source is made at once.
+            const bool whole = below(4) == 0;
+            const int sx = whole ? 0 : below(s.surface.width), sy = whole ? 0 : below(s.surface.height);
+            const int left = whole ? below(8) : below(d.surface.width), top = whole ? below(8) : below(d.surface.height);
+            const int right = std::min({d.surface.width, left + s.surface.width - sx, left + 1 + below(whole ? 200 : 60)});
+            const int bottom =
+                std::min({d.surface.height, top + s.surface.height - sy, top + 1 + below(whole ? 200 : 40)});
             d.surface.CopyFrom(s.surface, left, top, right, bottom, sx, sy);
             for (int y = top; y < bottom; ++y)
                 for (int x = left; x < right; ++x) d.At(x, y) = s.At(sx + x - left, sy + y - top);
@@ -85,6 +97,8 @@ TEST(DeferredCopy, ReadingAtAnyTimeGivesWhatImmediateCopiesWouldHaveLeft)
             const int left = below(d.surface.width), top = below(d.surface.height);
             const int right = std::min(d.surface.width, left + 1 + below(80));
             const int bottom = std::min(d.surface.height, top + 1 + below(50));
+            // Half the time as a painter over all of it does, leaving a pending copy there undone.
+            if (below(2)) d.surface.DropPendingWithin(left, top, right, bottom);
             for (int y = top; y < bottom; ++y) {
                 std::fill(d.surface.Row(y) + left, d.surface.Row(y) + right, pixel);
                 std::fill(&d.At(left, y), &d.At(right, y), pixel);
@@ -103,10 +117,11 @@ TEST(DeferredCopy, ReadingAtAnyTimeGivesWhatImmediateCopiesWouldHaveLeft)
             d.surface = std::move(assigned);
             continue;
         }
-        ExpectShowsItsModel(d, step);
+        const int spanLeft = below(d.surface.width);
+        ExpectShowsItsModel(d, step, spanLeft, spanLeft + 1 + below(d.surface.width - spanLeft));
         if (HasFatalFailure()) return;
     }
-    for (const Modelled& m : surfaces) ExpectShowsItsModel(m, -1);
+    for (const Modelled& m : surfaces) ExpectShowsItsModel(m, -1, 0, m.surface.width);
 }
 
 // A bitmap that stays as it is is taken once, however often it is copied.
@@ -300,6 +315,39 @@ TEST_F(DeferredWindowCopyTest, EveryReaderOfTheWindowSeesThePendingCopy)
                                                           : Expected(x, y, 50, 40, 1);
             ASSERT_EQ(headless::ScreenPixel(x, y), shown) << x << "," << y;
         }
+}
+
+// A black fill over a copy still pending paints it over without carrying it out there: what
+// the copy hid beneath it, noted or not, is black afterwards too, in the window and on screen.
+TEST_F(DeferredWindowCopyTest, ABlackFillOverAPendingCopyLeavesBlackWhateverTheCopyHid)
+{
+    struct Case {
+        const char* what;
+        RECT beneath, fill;
+    };
+    const Case cases[] = {
+        {"a white patch inside the copy, whose note the copy's replaced", {55, 45, 60, 50}, {0, 0, kWidth, kHeight}},
+        {"a white patch partly under the copy", {40, 30, 60, 50}, {0, 0, kWidth, kHeight}},
+        {"a fill over part of the copy", {55, 45, 60, 50}, {0, 0, 60, kHeight}},
+        {"nothing beneath the copy", {0, 0, 0, 0}, {0, 0, kWidth, kHeight}},
+    };
+    auto in = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+    for (const Case& c : cases) {
+        ClearWindow();
+        FillRect(windowDc_, &c.beneath, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        BitBlt(windowDc_, 50, 40, kBitmapWidth, kBitmapHeight, source_, 0, 0, SRCCOPY);
+        FillRect(windowDc_, &c.fill, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        headless::RunPending();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t expected = in(c.fill, x, y)      ? 0u
+                                          : Inside(x, y, 50, 40) ? Expected(x, y, 50, 40, 1)
+                                          : in(c.beneath, x, y)  ? 0xFFFFFFu
+                                                                 : 0u;
+                ASSERT_EQ(PixelOf(GetPixel(windowDc_, x, y)), expected) << c.what << ": window at " << x << "," << y;
+                ASSERT_EQ(headless::ScreenPixel(x, y), expected) << c.what << ": screen at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(DeferredWindowCopyTest, DrawingOverPartOfAPendingCopyLeavesWhatReadingItFirstWould)
